@@ -1,0 +1,42 @@
+# JUCE's VST2 wrapper and host include pluginterfaces/vst2.x/aeffect(x).h.
+# We generate two small headers that map those onto Debian's clean-room FST
+# header. FST declares VstSpeakerArrangement with an open array, while JUCE
+# sizes its buffers for a struct holding 8 speakers, so the shim supplies an
+# 8-speaker struct with the same leading layout.
+
+set(KV_VST2_SHIM_DIR "${CMAKE_BINARY_DIR}/vst2shim")
+set(_kv_shim_inc "${KV_VST2_SHIM_DIR}/pluginterfaces/vst2.x")
+
+file(WRITE "${_kv_shim_inc}/aeffect.h" [=[
+#pragma once
+#include "aeffectx.h"
+]=])
+
+file(WRITE "${_kv_shim_inc}/aeffectx.h" [=[
+#pragma once
+#ifndef FST2VST
+ #define FST2VST 1
+#endif
+#ifndef FST_DONT_DEPRECATE_UNKNOWN
+ #define FST_DONT_DEPRECATE_UNKNOWN 1
+#endif
+#include <stddef.h>
+
+// Keep FST's open-array arrangement under another name ...
+#define VstSpeakerArrangement KvFstOpenSpeakerArrangement
+#include <pluginterfaces/fst/fst.h>
+#undef VstSpeakerArrangement
+
+// ... and give JUCE the fixed 8-speaker form it allocates and copies.
+struct VstSpeakerArrangement
+{
+    int type;
+    int numChannels;
+    VstSpeakerProperties speakers[8];
+};
+
+static_assert (offsetof (VstSpeakerArrangement, type) == offsetof (t_fstSpeakerArrangement, type), "VST2 shim layout");
+static_assert (offsetof (VstSpeakerArrangement, numChannels) == offsetof (t_fstSpeakerArrangement, numChannels), "VST2 shim layout");
+static_assert (offsetof (VstSpeakerArrangement, speakers) == offsetof (t_fstSpeakerArrangement, speakers), "VST2 shim layout");
+static_assert (sizeof (VstSpeakerArrangement) == offsetof (t_fstSpeakerArrangement, speakers) + 8 * sizeof (VstSpeakerProperties), "VST2 shim layout");
+]=])

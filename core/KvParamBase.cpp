@@ -1,0 +1,157 @@
+#include "core/KvParamBase.h"
+
+float randomValueAround (juce::Random& random, float current, float spread, float lo, float hi)
+{
+    if (spread == 1.0f)
+        return random.nextFloat() * (hi - lo) + lo;
+
+    const float sign = random.nextBool() ? 1.0f : -1.0f;
+    const float f = random.nextFloat();
+    const float r = ((f * (hi - lo)) * spread) * sign + current;
+
+    if (r < lo)
+        return lo;
+
+    return juce::jmin (hi, r);
+}
+
+void KvParamBase::createParameters()
+{
+    for (int i = 0; i < ParameterTable::numParameters; ++i)
+    {
+        const auto& id = parameterTable->ids[i];
+        const auto defaultValue = parameterTable->defaults[i];
+
+        parameterTree->createAndAddParameter (
+            std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+                juce::ParameterID { id, 1 },
+                parameterTable->names[i],
+                parameterTable->getRange (i),
+                defaultValue,
+                juce::AudioProcessorValueTreeStateParameterAttributes()));
+
+        parameterTree->addParameterListener (id, this);
+        parameterIds.set (i, id);
+        parameterChanged (id, defaultValue);
+    }
+
+    parameterTree->state = juce::ValueTree ("KV-Vorel3");
+}
+
+void KvParamBase::setParameterNormalised (int index, float v)
+{
+    const auto found = rangeEnds.find (index);
+    const float end = found != rangeEnds.end() ? found->second : 0.0f;
+
+    parameterTree->getParameterAsValue (parameterIds[index]).setValue ((double) (v * end));
+}
+
+float KvParamBase::getParameterNormalised (int index) const
+{
+    return parameterTree->getParameter (parameterIds[index])->getValue();
+}
+
+float KvParamBase::getParameterDefault (int index) const
+{
+    return parameterTree->getParameter (parameterIds[index])->getDefaultValue();
+}
+
+void KvParamBase::beginNewUndoTransaction() { undoManager.beginNewTransaction(); }
+
+void KvParamBase::undo()
+{
+    if (undoManager.canUndo())
+        undoManager.undo();
+}
+
+void KvParamBase::redo()
+{
+    if (undoManager.canRedo())
+        undoManager.redo();
+}
+
+void KvParamBase::initialiseAllParameters()
+{
+    const bool inLock = inputLocked.load();
+    const bool outLock = outputLocked.load();
+
+    for (int i = 0; i < ParameterTable::numParameters; ++i)
+    {
+        if (inLock && (i == 44 || i == 45))
+            continue;
+
+        if (outLock && i >= 46 && i <= 49)
+            continue;
+
+        setParameterNormalised (i, getParameterDefault (i));
+    }
+}
+
+void KvParamBase::randomizeOrResetFilter (bool reset)
+{
+    const int k = juce::jlimit (0, 1, (int) (getParameterNormalised (0) * 1.99f));
+
+    if (k == 0)
+        randomizeOrResetSvf (reset);
+    else
+        randomizeOrResetReso (reset);
+}
+
+void KvParamBase::randomizeOrResetSvf (bool reset)
+{
+    static constexpr GroupEntry entries[] = {
+        { 2, false, 1.0f }, { 3, false, 0.5f },  { 5, false, 1.0f },  { 7, false, 0.97f },
+        { 8, false, 1.0f }, { 10, true, 1.0f },  { 11, false, 1.0f }, { 12, false, 1.0f },
+        { 13, true, 1.0f }, { 14, false, 1.0f }, { 15, false, 1.0f },
+    };
+
+    randomizeOrResetEntries (entries, std::size (entries), reset, randomRangeFilterSquared.load());
+}
+
+void KvParamBase::randomizeOrResetReso (bool reset)
+{
+    static constexpr GroupEntry entries[] = {
+        { 16, true, 1.0f },  { 17, false, 1.0f }, { 18, false, 1.0f }, { 19, false, 1.0f },
+        { 21, false, 0.97f }, { 22, false, 1.0f }, { 23, false, 1.0f }, { 24, false, 1.0f },
+        { 27, true, 1.0f },  { 28, false, 1.0f }, { 29, false, 1.0f }, { 31, false, 1.0f },
+        { 32, false, 1.0f }, { 33, false, 1.0f }, { 34, false, 1.0f }, { 26, false, 0.55f },
+    };
+
+    randomizeOrResetEntries (entries, std::size (entries), reset, randomRangeFilterSquared.load());
+}
+
+void KvParamBase::randomizeOrResetAmp (bool reset)
+{
+    static constexpr GroupEntry entries[] = { { 35, false, 1.0f }, { 36, false, 1.0f } };
+
+    randomizeOrResetEntries (entries, std::size (entries), reset, randomRangeAmpSquared.load());
+}
+
+void KvParamBase::randomizeOrResetGroup (bool reset, int group)
+{
+    if (group == 0)
+        randomizeOrResetFilter (reset);
+    else if (group == 1)
+        randomizeOrResetAmp (reset);
+}
+
+void KvParamBase::randomizeOrResetParameter (int index, bool reset, float lo, float hi, float spread)
+{
+    if (reset)
+    {
+        setParameterNormalised (index, getParameterDefault (index));
+        return;
+    }
+
+    const float current = getParameterNormalised (index);
+    setParameterNormalised (index, randomValueAround (randomizer, current, spread, lo, hi));
+}
+
+void KvParamBase::randomizeOrResetEntries (const GroupEntry* entries, size_t numEntries, bool reset, float spread)
+{
+    for (size_t i = 0; i < numEntries; ++i)
+    {
+        const auto& e = entries[i];
+        randomizeOrResetParameter (e.index, reset, 0.0f, e.hi, e.uniform ? 1.0f : spread);
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "core/KvParamBase.h"
+#include "core/PluginSettingState.h"
+#include "engine/KvVorel3_MainEngine.h"
+
+/** The processor the host wrapper creates for every instance: identity, buses,
+    parameters and undo grouping, state, and the hand-off of every block and
+    every parameter change to the audio engine.
+*/
+class Kvvorel3_freeAudioProcessor : public juce::AudioProcessor,
+                                    public KvParamBase,
+                                    public PluginSettingState,
+                                    public juce::MultiTimer
+{
+public:
+    Kvvorel3_freeAudioProcessor();
+    ~Kvvorel3_freeAudioProcessor() override;
+
+    const juce::String getName() const override { return "KV-Vorel3_free"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 1.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    // VST3 hosts reject a program without a name, and JUCE's VST3 wrapper
+    // publishes our single program, so it gets a short one.
+    const juce::String getProgramName (int) override { return "Default"; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback (int timerID) override;
+
+    juce::Value getOutputLevelValue (int channel);
+    juce::Value getInputLevelValue (int channel);
+
+    /** True for the hosts whose transport start must be confirmed by the engine. */
+    static bool hostNeedsTransportConfirmation (juce::PluginHostType::HostType type);
+
+    std::unique_ptr<KvVorel3_MainEngine> engine;
+    juce::Value fallbackLevel;
+
+private:
+    enum TimerIds
+    {
+        undoTransactionTimer = 0,
+        deferredChangeTimer = 1,
+        presetModifiedTimer = 2,
+        clearUndoHistoryTimer = 3
+    };
+
+    void restartChangeTimers (int elapsedMs);
+
+    // Parameter changes made off the message thread (host automation) must not
+    // touch the timers, which lock; they leave a time stamp for the message thread.
+    std::atomic<juce::uint32> deferredChangeTime { 0 };
+    std::atomic<bool> deferredChangePending { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kvvorel3_freeAudioProcessor)
+};

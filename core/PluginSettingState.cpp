@@ -1,0 +1,112 @@
+#include "core/PluginSettingState.h"
+
+namespace
+{
+const char* const presetLocationKey = "presetLocation";
+const char* const openGlKey = "openglonoff";
+const char* const windowWidthKey = "window_width";
+const char* const windowHeightKey = "window_height";
+const char* const baseColourKey = "basecolor";
+const char* const defaultBaseColour = "ff59bed2";
+} // namespace
+
+juce::File PluginSettingState::getDefaultPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("KV-Sonics/KV-Vorel3_free");
+}
+
+void PluginSettingState::loadSettings()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "KV-Vorel3_free";
+    options.filenameSuffix = "ini";
+    options.folderName = "KV-Sonics";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    appProperties.setStorageParameters (options);
+
+    auto* file = appProperties.getUserSettings();
+    if (file == nullptr)
+        return;
+
+    presetFolderValue = file->getValue (presetLocationKey, getDefaultPresetFolder().getFullPathName());
+    openGlOn = file->getBoolValue (openGlKey, false);
+
+    const int w = file->getIntValue (windowWidthKey, defaultWindowWidth);
+    const int h = file->getIntValue (windowHeightKey, defaultWindowHeight);
+
+    // A stored height only counts together with a different width.
+    if (w != windowWidth)
+    {
+        windowWidth = w;
+        windowHeight = h;
+    }
+
+    baseColourValue = file->getValue (baseColourKey, defaultBaseColour);
+}
+
+void PluginSettingState::saveSettings()
+{
+    auto* file = appProperties.getUserSettings();
+    if (file == nullptr)
+        return;
+
+    file->setValue (presetLocationKey, presetFolderValue.getValue());
+    file->setValue (openGlKey, openGlOn);
+    file->setValue (windowWidthKey, windowWidth > 0 ? windowWidth : defaultWindowWidth);
+    file->setValue (windowHeightKey, windowWidth > 0 ? windowHeight : defaultWindowHeight);
+    file->setValue (baseColourKey, baseColourValue.getValue());
+
+    // An unwritable file is simply not saved.
+    file->saveIfNeeded();
+}
+
+std::pair<int, int> PluginSettingState::getWindowSize() const
+{
+    if (windowWidth > 0)
+        return { windowWidth, windowHeight };
+
+    return { defaultWindowWidth, defaultWindowHeight };
+}
+
+void PluginSettingState::setWindowSize (int width, int height)
+{
+    if (width != windowWidth)
+    {
+        windowWidth = width;
+        windowHeight = height;
+    }
+}
+
+void PluginSettingState::markPresetModified()
+{
+    const auto name = presetNameValue.toString();
+
+    if (! name.containsChar ('*'))
+        presetNameValue = name + "*";
+}
+
+void PluginSettingState::choosePresetFolder()
+{
+    const auto startFolder = juce::File (getPresetFolderPath()).getParentDirectory();
+
+    auto onChosen = [this] (const juce::File& chosen)
+    {
+        if (chosen != juce::File())
+            presetFolderValue = chosen.getFullPathName();
+    };
+
+    if (folderChooser)
+    {
+        folderChooser (startFolder, onChosen);
+        return;
+    }
+
+    activeChooser = std::make_unique<juce::FileChooser> ("Select Preset Folder of KV-Vorel3_free", startFolder, juce::String());
+    activeChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                                [onChosen] (const juce::FileChooser& chooser) { onChosen (chooser.getResult()); });
+}

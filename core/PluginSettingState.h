@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** What an instance knows besides its parameters: preset name and paths, the
+    editor's window size and base colour, the OpenGL switch, the state
+    element's tag, and the per-user settings file shared by all instances.
+*/
+class PluginSettingState
+{
+public:
+    PluginSettingState() = default;
+    virtual ~PluginSettingState() = default;
+
+    void loadSettings();
+    void saveSettings();
+
+    std::pair<int, int> getWindowSize() const;
+    void setWindowSize (int width, int height);
+
+    void markPresetModified();
+    void setPresetName (const juce::String& name) { presetNameValue = name; }
+    juce::Value getPresetNameValue() { return juce::Value (presetNameValue); }
+
+    void setCurrentPresetPath (const juce::String& path) { currentPresetPath = path; }
+    juce::String getCurrentPresetPath() const { return currentPresetPath; }
+    void setLastSaveFolder (const juce::String& path) { lastSaveFolder = path; }
+    juce::String getLastSaveFolder() const { return lastSaveFolder; }
+    juce::String getPresetFolderPath() const { return presetFolderValue.toString(); }
+
+    /** Lets the user pick the preset folder; cancelling changes nothing. */
+    void choosePresetFolder();
+
+    juce::String getBaseColourString() const { return baseColourValue.toString(); }
+    void setBaseColourString (const juce::String& colour) { baseColourValue = colour; }
+
+    /** The default preset folder: a path only, never created. */
+    static juce::File getDefaultPresetFolder();
+
+    /** Answers a folder request with the chosen folder, or an empty File when
+        cancelled. Replaceable so that tests can stand in for the user. */
+    using FolderChooser = std::function<void (const juce::File& startFolder, std::function<void (const juce::File&)> onChosen)>;
+    FolderChooser folderChooser;
+
+    juce::ApplicationProperties appProperties;
+    std::atomic<bool> playHeadHandedOver { false };
+    bool openGlOn = false;
+    juce::String currentPresetPath;
+    juce::String lastSaveFolder;
+    juce::Value presetNameValue { juce::var ("Preset") };
+    juce::Value presetFolderValue;
+    int windowWidth = 838, windowHeight = 301;
+    int defaultWindowWidth = 838, defaultWindowHeight = 301;
+    juce::Value baseColourValue { juce::var ("ff59bed2") };
+    juce::String stateTag { "KVVOREL3FREE" };
+    // Read on whatever thread changes a parameter while a state loads.
+    std::atomic<bool> firstStateRead { true };
+    std::atomic<bool> loadingState { false };
+
+private:
+    std::unique_ptr<juce::FileChooser> activeChooser;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginSettingState)
+};

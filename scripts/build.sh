@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the Release plug-ins (VST3 bundle and VST2 library) and installs them
+# into ~/.vst3 and ~/.vst. Installs the Debian packages the build needs first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config juce-modules-source fst-dev
+                libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
+                libxext-dev libasound2-dev libgl-dev)
+scripts/install-deps.sh "${BUILD_PACKAGES[@]}"
+
+BUILD_DIR=build/release
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+
+ARTEFACTS="$BUILD_DIR/plugin/KVVorel3_artefacts/Release"
+mkdir -p "$HOME/.vst3" "$HOME/.vst"
+rm -rf "$HOME/.vst3/KV-Vorel3_free.vst3"
+cp -R "$ARTEFACTS/VST3/KV-Vorel3_free.vst3" "$HOME/.vst3/"
+cp "$ARTEFACTS/VST/KV-Vorel3_free.so" "$HOME/.vst/"
+
+echo "Installed $HOME/.vst3/KV-Vorel3_free.vst3 and $HOME/.vst/KV-Vorel3_free.so"
