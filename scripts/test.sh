@@ -17,3 +17,39 @@ echo "== Debug build and tests"
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON
 cmake --build build/debug --parallel "$JOBS"
 ctest --test-dir build/debug --output-on-failure --parallel "$JOBS" --timeout 300
+
+echo "== Host tests under valgrind (memcheck)"
+if [ -x build/debug/tests/host/kv_host_tests ]; then
+    HOME_DIR="$(mktemp -d)"
+    HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" \
+        valgrind --tool=memcheck --error-exitcode=99 --errors-for-leak-kinds=none \
+                 --suppressions=tests/host/valgrind.supp --gen-suppressions=no \
+        build/debug/tests/host/kv_host_tests --gtest_brief=1
+    rm -rf "$HOME_DIR"
+fi
+
+echo "== ThreadSanitizer build and concurrency tests"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TSAN=ON -DKV_BUILD_TESTS=OFF
+if grep -q 'add_executable' tests/tsan/CMakeLists.txt; then
+    cmake --build build/tsan --parallel "$JOBS" --target kv_tsan_tests
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+        ctest --test-dir build/tsan --output-on-failure --timeout 600
+fi
+
+echo "== Fuzzing (bounded)"
+if grep -q 'add_executable' tests/fuzz/CMakeLists.txt; then
+    cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON -DKV_BUILD_TESTS=OFF \
+          -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    cmake --build build/fuzz --parallel "$JOBS" --target kv_fuzz_all
+    FUZZ_SECONDS="${KV_FUZZ_SECONDS:-30}"
+    for fuzzer in build/fuzz/tests/fuzz/fuzz_*; do
+        [ -x "$fuzzer" ] || continue
+        echo "-- $fuzzer for ${FUZZ_SECONDS}s"
+        HOME_DIR="$(mktemp -d)"
+        HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" \
+            "$fuzzer" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 -close_fd_mask=3
+        rm -rf "$HOME_DIR"
+    done
+fi
+
+echo "All tests passed."
