@@ -61,7 +61,8 @@ protected:
     void SetUp() override
     {
         // Let the one-off clear of the undo history pass first.
-        kvtest::pumpMessages (130);
+        for (int waited = 0; processor.isTimerRunning (3) && waited < 5000; waited += 10)
+            kvtest::pumpMessages (10);
         processor.setRandomSeed (1234);
     }
 
