@@ -20,7 +20,7 @@
     meter timer and the level Values live on the message thread.
 */
 class KvVorel3_MainEngine : public KvProcBase,
-                            private juce::Timer
+                            public juce::Timer
 {
 public:
     KvVorel3_MainEngine();
