@@ -79,6 +79,9 @@ void KvVorel3_FilterModeEngine_SVF::reset()
 {
     filter->reset();
     oversampler->reset();
+
+    // Pending LFO settings first, so that the reset rate starts at its target.
+    applyParameters();
     lfo.reset();
 }
 
