@@ -263,6 +263,41 @@ TEST (ResoEngine, SpreadPlacesTheSideBandsAcrossTheStereoField)
     }
 }
 
+TEST (ResoEngine, DriveGainForSmallSignalsFollowsTheDriveAmount)
+{
+    // Small signals stay in the sine's linear part: the drive is a plain gain
+    // of (g * pi / 10) / sin (min (g * pi / 10, pi / 2)), g = 1 + 29 h^2.
+    struct Case
+    {
+        float drive;
+        double gain;
+    };
+
+    const auto gainFor = [] (double h)
+    {
+        const auto a = (1.0 + 29.0 * h * h) * juce::MathConstants<double>::pi / 10.0;
+        return a / std::sin (std::min (a, juce::MathConstants<double>::halfPi));
+    };
+
+    const auto levelWith = [] (bool driveOn, float drive)
+    {
+        ResoRig rig;
+        rig.set ("reso_drive_onoff", driveOn ? 1.0f : 0.0f);
+        rig.set ("reso_drive_drive", drive);
+        for (int b = 0; b < ResoRig::blocksFor (0.5); ++b)
+            rig.runSine (1500.0, 0.001f);
+        return rms (rig.buffer.getReadPointer (0), blockSize);
+    };
+
+    const auto dry = levelWith (false, 1.0f);
+
+    for (const auto& c : { Case { 0.0f, gainFor (0.0) }, Case { 0.3f, gainFor (0.3) }, Case { 1.0f, gainFor (1.0) } })
+    {
+        SCOPED_TRACE (c.drive);
+        EXPECT_NEAR (levelWith (true, c.drive) / dry, c.gain, c.gain * 0.01);
+    }
+}
+
 TEST (ResoEngine, SpreadGlidesOverFloorOfRampTimesRateBlocks)
 {
     ResoRig rig;
