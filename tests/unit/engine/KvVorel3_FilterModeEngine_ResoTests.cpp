@@ -343,6 +343,20 @@ TEST (ResoEngine, LfoTwoRunsFasterWhenFreeAndAtTheDivisionRateWhenSynced)
     EXPECT_NEAR (rig.engine.getLfo (1).getRateTarget(), 1.3f, 1.0e-4f);
 }
 
+TEST (ResoEngine, CutoffSmoothingTimeSpansItsTwoRangesAroundTheCentre)
+{
+    struct Case
+    {
+        float value, seconds;
+    };
+
+    const Case cases[] { { 0.0f, 0.00825f }, { 0.25f, 0.020625f }, { 0.5f, 0.033f },
+                         { 0.75f, 0.033f + 0.495f * std::pow (0.5f, 1.9f) }, { 1.0f, 0.528f } };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (KvVorel3_FilterModeEngine_Reso::resoCutoffSmoothTime (c.value), c.seconds, 1.0e-5f) << c.value;
+}
+
 TEST (ResoEngine, RecoversFromNonFiniteInput)
 {
     ResoRig rig;
