@@ -20,6 +20,11 @@ void EnvFollower::prepare (const juce::dsp::ProcessSpec& newSpec)
     workBuffer.setSize (2, (int) juce::jmax ((juce::uint32) 1, spec.maximumBlockSize), false, false, true);
     gainSmoother.reset (spec.sampleRate, gainRampSeconds);
     workBuffer.clear();
+
+    // Coefficients made before (at the 44.1 kHz default) would stretch or
+    // shrink the times at any other host rate.
+    setAttackTime (attackValue);
+    setReleaseTime (releaseValue);
 }
 
 void EnvFollower::clearWorkBuffer()

@@ -14,8 +14,8 @@ class EnvFollower
 public:
     EnvFollower();
 
-    /** Copies the spec and sizes the work buffer. The attack and release
-        coefficients keep the rate they were last set at. */
+    /** Copies the spec, sizes the work buffer and recomputes the attack and
+        release coefficients for the new rate. The envelope holds. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Clears the work buffer; the envelope holds. */

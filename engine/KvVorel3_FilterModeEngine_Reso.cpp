@@ -1,6 +1,7 @@
 #include "engine/KvVorel3_FilterModeEngine_Reso.h"
 
 #include "core/CurveLambdas.h"
+#include "engine/KvVorel3_FilterModeEngine_SVF.h"
 
 #include <cmath>
 
@@ -251,16 +252,6 @@ float KvVorel3_FilterModeEngine_Reso::laneReading (int target, int numSamples) c
     return numSamples > 0 ? 0.5f * (lane[0] + lane[last]) : lane[0];
 }
 
-void KvVorel3_FilterModeEngine_Reso::sineDrive (juce::dsp::AudioBlock<float>& block, float gain)
-{
-    const auto a = gain * 0.314159274f;
-    const auto norm = 1.0f / juce::dsp::FastMathApproximations::sin (juce::jlimit (0.01f, 1.57079637f, a));
-
-    block.multiplyBy (a);
-    driveShaper.process (juce::dsp::ProcessContextReplacing<float> (block));
-    block.multiplyBy (norm);
-}
-
 void KvVorel3_FilterModeEngine_Reso::updateSpread()
 {
     const auto s = spreadSmoother.getNextValue();
@@ -371,10 +362,13 @@ void KvVorel3_FilterModeEngine_Reso::process (const juce::dsp::ProcessContextRep
     auto& io = context.getOutputBlock();
     const auto n = juce::jlimit (0, (int) juce::jmin (io.getNumSamples(), (size_t) modBuffer.getNumSamples()), numSamples);
 
-    if (n == 0 || io.getNumChannels() == 0 || oversampler == nullptr)
+    const auto channels = juce::jmin (io.getNumChannels(), oversampler != nullptr ? oversampler->numChannels : (size_t) 0);
+
+    if (n == 0 || channels == 0)
         return;
 
-    auto block = io.getSubBlock (0, (size_t) n);
+    // Only the channels the oversampler was built for; the host gives stereo.
+    auto block = io.getSubsetChannelBlock (0, channels).getSubBlock (0, (size_t) n);
 
     applyParameters();
     const auto mode = juce::jlimit (0, numRoutingModes - 1, resoMode.load (std::memory_order_relaxed));
@@ -391,7 +385,7 @@ void KvVorel3_FilterModeEngine_Reso::process (const juce::dsp::ProcessContextRep
     const auto h = driveSmoother.getNextValue();
 
     if (driveOn.load (std::memory_order_relaxed))
-        sineDrive (oversampled, h * h * 29.0f + 1.0f);
+        KvVorel3_FilterModeEngine_SVF::sineDrive (oversampled, h * h * 29.0f + 1.0f, driveShaper);
 
     if (hostIsPlaying)
     {

@@ -69,7 +69,6 @@ private:
     void applyParameters();
     void allocateBuffers();
     void updateSpread();
-    void sineDrive (juce::dsp::AudioBlock<float>& block, float gain);
     float laneReading (int target, int numSamples) const;
     void buildCutoffModulation (int mode, float lfoDepth, float envelopeDepth, int numSamples);
     void mixBands (juce::dsp::AudioBlock<float>& oversampled, int mode);

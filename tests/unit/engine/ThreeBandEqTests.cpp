@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ThreeBandEq.h"
+#include "support/AllocationCounter.h"
 
 #include <cmath>
 #include <complex>
@@ -224,6 +225,24 @@ TEST (ThreeBandEq, NonFiniteInputDoesNotPoisonLaterBlocks)
             }
         }
     }
+}
+
+TEST (ThreeBandEq, ProcessDoesNotAllocateWhileBandsGlide)
+{
+    EqRig rig (48000.0);
+    rig.setAllGainsFlat();
+    rig.settle();
+
+    rig.eq.parameterChanged ("eq_low_g", 0.9f);
+    rig.eq.parameterChanged ("eq_mid_f", 0.2f);
+    rig.eq.parameterChanged ("eq_hi_g", 0.1f);
+    rig.eq.parameterChanged ("eq_hi_f", 0.7f);
+
+    kvtest::AllocationCounter counter;
+    for (int block = 0; block < 30; ++block)
+        rig.processBuffer();
+
+    EXPECT_EQ (counter.getCount(), 0u);
 }
 
 struct BandCase
