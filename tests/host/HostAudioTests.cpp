@@ -44,11 +44,14 @@ TEST_P (HostAudio, ReportsFilterPlusLookaheadLatencyAfterPrepare)
         setParameterByName (*instance, "Output Limit", c.limiter);
         instance->prepareToPlay (c.rate, 512);
 
-        // VST3 announces a latency change through the host's message loop.
-        kvtest::pumpMessages (50);
-
         // The 2x half-band oversampler of the filter engines adds 31 samples.
-        EXPECT_EQ (instance->getLatencySamples(), 31 + c.lookahead);
+        const int expected = 31 + c.lookahead;
+
+        // VST3 announces a latency change through the host's message loop.
+        for (int waited = 0; instance->getLatencySamples() != expected && waited < 5000; waited += 10)
+            kvtest::pumpMessages (10);
+
+        EXPECT_EQ (instance->getLatencySamples(), expected);
         instance->releaseResources();
     }
 }
