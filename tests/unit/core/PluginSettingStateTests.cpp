@@ -370,17 +370,26 @@ TEST_F (SettingsTest, ProcessorReadsSettingsAtConstructionAndWritesThemOnDestruc
     EXPECT_EQ (temp.storedValue ("window_width"), "1000");
 }
 
-TEST_F (SettingsTest, PresetNameGetsItsStarThreeHundredMillisecondsAfterAChange)
+// The 300 ms are read from the timer rather than measured: JUCE's timer
+// thread counts the time it was held up against a timer started meanwhile,
+// so on a loaded machine a timer may fire well before its interval.
+TEST_F (SettingsTest, PresetNameGetsItsStarFromTheThreeHundredMillisecondTimer)
 {
+    constexpr int presetModifiedTimer = 2;
     Kvvorel3_freeAudioProcessor processor;
     kvtest::pumpMessages (150);
 
     processor.setParameterNormalised (1, 0.3f);
-    kvtest::pumpMessages (150);
+    EXPECT_TRUE (processor.isTimerRunning (presetModifiedTimer));
+    EXPECT_EQ (processor.getTimerInterval (presetModifiedTimer), 300);
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset");
 
-    kvtest::pumpMessages (300);
+    const auto changedAt = juce::Time::getMillisecondCounter();
+    while (processor.getPresetNameValue().toString() == "Preset" && juce::Time::getMillisecondCounter() - changedAt < 3000)
+        kvtest::pumpMessages (5);
+
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
+    EXPECT_FALSE (processor.isTimerRunning (presetModifiedTimer));
 
     processor.setParameterNormalised (1, 0.6f);
     kvtest::pumpMessages (400);

@@ -430,7 +430,9 @@ TEST_F (StateDocumentTest, TextsThatAreNoWholeStateDocumentChangeNothing)
 TEST_F (StateDocumentTest, RestoreShowsTheNameWithoutMarkAndOpensNoUndoStep)
 {
     // Let the constructor's one-off clearing of the undo history pass first.
-    kvtest::pumpMessages (150);
+    const auto start = juce::Time::getMillisecondCounter();
+    while (processor.isTimerRunning (3) && juce::Time::getMillisecondCounter() - start < 3000)
+        kvtest::pumpMessages (5);
     processor.beginNewUndoTransaction();
     const auto filtDwBefore = value ("filt_dw");
     const auto ampBefore = value ("filt_amp");
@@ -439,6 +441,8 @@ TEST_F (StateDocumentTest, RestoreShowsTheNameWithoutMarkAndOpensNoUndoStep)
     element->setAttribute ("presetName", "Loaded");
     element->setAttribute ("filt_dw", 0.3);
     processor.restoreStateFromXml (element.get());
+    EXPECT_FALSE (processor.isTimerRunning (0)) << "undo transaction timer";
+    EXPECT_FALSE (processor.isTimerRunning (2)) << "preset-modified timer";
     kvtest::pumpMessages (400);
 
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Loaded");
