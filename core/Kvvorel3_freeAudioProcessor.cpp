@@ -93,6 +93,17 @@ juce::AudioProcessorEditor* Kvvorel3_freeAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
+namespace
+{
+// JUCE's XML reader steps over a malformed UTF-8 sequence without looking at
+// the bytes it skips, and can step past the end of the text: state text that
+// is not valid UTF-8 (up to its first zero byte) is no document.
+bool isValidUtf8 (const char* text, int maxBytes)
+{
+    return juce::CharPointer_UTF8::isValidString (text, maxBytes);
+}
+} // namespace
+
 juce::String Kvvorel3_freeAudioProcessor::formatStateNumber (float value)
 {
     return juce::String ((double) value, 20);
@@ -174,6 +185,9 @@ void Kvvorel3_freeAudioProcessor::setStateInformation (const void* data, int siz
     if ((juce::uint64) sizeInBytes < 8 + (juce::uint64) textLength)
         return;
 
+    if (! isValidUtf8 (static_cast<const char*> (data) + 8, (int) textLength))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     restoreStateFromXml (xml.get());
 }
@@ -186,6 +200,10 @@ void Kvvorel3_freeAudioProcessor::getStateAsText (juce::String& text)
 
 void Kvvorel3_freeAudioProcessor::setStateFromText (const juce::String& text)
 {
+    // Checked first: even trimming reads malformed UTF-8 out of bounds.
+    if (! isValidUtf8 (text.toRawUTF8(), std::numeric_limits<int>::max()))
+        return;
+
     // A text cut off inside the element would parse as the attributes before
     // the cut (see setStateInformation); a whole document ends with '>'.
     if (! text.trimEnd().endsWithChar ('>'))

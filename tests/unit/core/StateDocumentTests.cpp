@@ -368,6 +368,20 @@ TEST_F (StateDocumentTest, BadHostChunksChangeNothing)
         cases.push_back ({ "text that is not XML", bytes });
     }
 
+    // Malformed UTF-8 inside a document that is otherwise whole: JUCE's XML
+    // reader would step over the bad bytes and past the end of the text.
+    for (const char* badBytes : { "\xff\xff", "\xf0", "\x80", "\xf8\x88\x80\x80\x80" })
+    {
+        auto text = juce::String (valid.data() + 8).toStdString();
+        text.insert (text.find ("presetName=\"") + 12, badBytes);
+        std::vector<char> bytes (valid.begin(), valid.begin() + 8);
+        bytes.insert (bytes.end(), text.begin(), text.end());
+        bytes.push_back (0);
+        const auto length = (juce::uint32) text.size();
+        std::memcpy (bytes.data() + 4, &length, 4);
+        cases.push_back ({ "malformed UTF-8 " + juce::String::toHexString (badBytes, (int) std::strlen (badBytes)), bytes });
+    }
+
     juce::Random random (42);
     for (int n = 0; n < 4; ++n)
     {
@@ -413,9 +427,18 @@ TEST_F (StateDocumentTest, TextsThatAreNoWholeStateDocumentChangeNothing)
         "<KVVOREL3FREE filt_dw=\"0.1\"><unclosed></KVVOREL3FREE>",
     };
 
-    for (const auto& text : texts)
+    std::vector<juce::String> cases (std::begin (texts), std::end (texts));
+    for (const char* badBytes : { "\xff", "\xf0\x80", "\x80" })
     {
-        SCOPED_TRACE (text.substring (0, 80));
+        auto bytes = valid.toStdString();
+        bytes.insert (bytes.find ("presetName=\"") + 12, badBytes);
+        // Copied without any check, the way text from the system clipboard may arrive.
+        cases.push_back (juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size())));
+    }
+
+    for (const auto& text : cases)
+    {
+        SCOPED_TRACE (juce::String::toHexString (text.toRawUTF8(), juce::jmin (120, (int) text.getNumBytesAsUTF8())));
         Kvvorel3_freeAudioProcessor fresh;
         fresh.setParameterNormalised (1, 0.4f);
         const auto before = fresh.createStateXml()->toString();
