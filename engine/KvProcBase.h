@@ -16,6 +16,7 @@ public:
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
@@ -35,13 +36,15 @@ public:
     /** Renders one block in place. */
     virtual void process (const juce::dsp::ProcessContextReplacing<float>&) {}
 
+    /** Host tempo in bpm; called on the audio thread. */
     virtual void setBpm (float newBpm) { bpm = newBpm; }
 
-    /** A parameter change in the parameter's own units. */
+    /** A parameter change in the parameter's own units; may come from any thread. */
     virtual void parameterChanged (const juce::String& /*parameterID*/, float /*value*/) {}
 
     juce::dsp::ProcessSpec processSpec {};
     float bpm = 10.0f;
+    // Owned by juce::AudioProcessor; nothing reads it, the engine is never hosted.
     juce::AudioParameterFloat* testParameter = nullptr;
 
 private:

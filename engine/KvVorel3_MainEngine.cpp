@@ -1,16 +1,202 @@
 #include "engine/KvVorel3_MainEngine.h"
 
+#include <cmath>
+
+#include "engine/KvVorel3_FilterModeEngine_Reso.h"
+#include "engine/KvVorel3_FilterModeEngine_SVF.h"
+
+namespace
+{
+constexpr float limiterAttackSeconds = 0.001f;
+constexpr float limiterReleaseSeconds = 0.01f;
+constexpr float limiterThresholdDb = -0.1f;
+constexpr double bypassRampSeconds = 0.0004;
+constexpr double dryWetRampSeconds = 0.0005;
+constexpr float fadeInSeconds = 0.003f;
+constexpr double levelRampSeconds = 0.1;
+// Playback must run this long in hosts that report a spurious start before the real one.
+constexpr int transportConfirmationSamples = 7900;
+constexpr int meterIntervalMs = 45;
+
+// juce::dsp::Gain keeps one gain per sample on the stack; pieces keep that small
+// whatever block size the host prepared.
+constexpr size_t gainPieceLength = 1024;
+
+void processGain (juce::dsp::Gain<float>& gain, juce::dsp::AudioBlock<float>& block)
+{
+    for (size_t start = 0; start < block.getNumSamples(); start += gainPieceLength)
+    {
+        auto piece = block.getSubBlock (start, juce::jmin (gainPieceLength, block.getNumSamples() - start));
+        gain.process (juce::dsp::ProcessContextReplacing<float> (piece));
+    }
+}
+
+void clearWhole (juce::AudioBuffer<float>& buffer)
+{
+    // Through write pointers: the modules write the buffers directly, so the
+    // buffer's own "is clear" flag cannot be trusted.
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::clear (buffer.getWritePointer (ch), buffer.getNumSamples());
+}
+
+/** Replaces NaN and infinity by 0; true if there were any. */
+bool replaceNonFinite (juce::dsp::AudioBlock<float>& block)
+{
+    bool found = false;
+
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* samples = block.getChannelPointer (ch);
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+        {
+            if (! std::isfinite (samples[i]))
+            {
+                samples[i] = 0.0f;
+                found = true;
+            }
+        }
+    }
+
+    return found;
+}
+} // namespace
+
 KvVorel3_MainEngine::KvVorel3_MainEngine()
 {
     initialise();
-    startTimer (45);
+    buildParameterGroups();
+    publishLevels();
+    startTimer (meterIntervalMs);
 }
 
-KvVorel3_MainEngine::~KvVorel3_MainEngine() { stopTimer(); }
+KvVorel3_MainEngine::~KvVorel3_MainEngine()
+{
+    stopTimer();
+}
 
 void KvVorel3_MainEngine::initialise()
 {
+    // Placeholder until the host's first prepare.
     processSpec = { 1000.0, 10, 2 };
+    dryDelay.prepare (1024, 2, 16);
+
+    filterModeEngines.clear();
+    filterModeEngines.add (std::make_unique<KvVorel3_FilterModeEngine_SVF>());
+    filterModeEngines.add (std::make_unique<KvVorel3_FilterModeEngine_Reso>());
+
+    equaliser = std::make_unique<ThreeBandEq>();
+    amp = std::make_unique<KvVorel3_Amp>();
+
+    bypassSmoother.reset (processSpec.sampleRate, bypassRampSeconds);
+
+    fadeInSmoother.reset (processSpec.sampleRate, fadeInSeconds);
+    fadeInSmoother.setCurrentAndTargetValue (0.0f);
+
+    bypassBuffer.setSize (2, 512);
+    bypassCrossfadeGain.setRampDurationSeconds (0.0);
+    bypassCrossfadeGain.setGainLinear (0.0f);
+    dryBlock = juce::dsp::AudioBlock<float> (dryStorage, 2, 512);
+    dryWetSmoother.reset (44100.0, dryWetRampSeconds);
+
+    modulationSources.setSize (2, (int) processSpec.maximumBlockSize);
+    modulationLaneBuffer.setSize (numLanes, (int) processSpec.maximumBlockSize);
+
+    for (auto* engine : filterModeEngines)
+        engine->setModulationBuffer (modulationLaneBuffer.getArrayOfWritePointers(), modulationLaneBuffer.getNumSamples(), numLanes);
+
+    for (auto* gain : { &inputGain, &outputGain })
+    {
+        gain->setRampDurationSeconds (levelRampSeconds);
+        gain->setGainLinear (0.0f);
+    }
+
+    limiter.setAttackTime (limiterAttackSeconds);
+    limiter.setReleaseTime (limiterReleaseSeconds);
+    limiter.setThresholdDb (limiterThresholdDb);
+
+    reset();
+}
+
+void KvVorel3_MainEngine::buildParameterGroups()
+{
+    svfParameterIds = { "svf_mode", "svf_drive", "svf_cf", "svf_reso", "svf_offset", "svf_drive_prepost", "svf_cf_smth",
+                        "svf_offset_range", "svf_lfo_wave", "svf_lfo_rate", "svf_lfo_syncrate", "svf_lfo_sync", "svf_lfo_phase",
+                        "svf_lfo_depth" };
+    resoParameterIds = { "reso_mode", "reso_bp1", "reso_bp2", "reso_bp3", "reso_cfsmooth", "reso_reso", "reso_sprd",
+                         "reso_lfo_dep", "reso_envf_dep", "reso_drive_onoff", "reso_drive_drive", "reso_lfo_wave",
+                         "reso_lfo_rate", "reso_lfo_syncrate", "reso_lfo_sync", "reso_lfo_phase", "reso_envf_atk",
+                         "reso_envf_rel", "reso_envf_gain" };
+    eqParameterIds = { "eq_low_g", "eq_low_f", "eq_mid_g", "eq_mid_f", "eq_hi_g", "eq_hi_f" };
+    ampParameterIds = { "filt_amp", "filt_pan", "filt_amp_m1", "filt_amp_m2", "filt_pan_m1", "filt_pan_m2" };
+    mainParameterIds = { "filt_mode", "filt_dw", "eq_on", "in_lev", "out_lev", "out_lim", "out_byp" };
+}
+
+void KvVorel3_MainEngine::parameterChanged (const juce::String& parameterID, float value)
+{
+    // A host can send anything; a non-finite value would poison every smoother it reaches.
+    if (! std::isfinite (value))
+        return;
+
+    if (svfParameterIds.contains (parameterID))
+    {
+        filterModeEngines.getUnchecked (0)->parameterChanged (parameterID, value);
+    }
+    else if (resoParameterIds.contains (parameterID))
+    {
+        filterModeEngines.getUnchecked (1)->parameterChanged (parameterID, value);
+    }
+    else if (eqParameterIds.contains (parameterID))
+    {
+        equaliser->parameterChanged (parameterID, value);
+    }
+    else if (ampParameterIds.contains (parameterID))
+    {
+        amp->parameterChanged (parameterID, value);
+    }
+    else if (parameterID == "filt_mode")
+    {
+        // Only engines 0 and 1 exist.
+        const auto index = (unsigned int) juce::jlimit (0, 1, (int) value);
+        auto current = engineSelection.load();
+
+        while (! engineSelection.compare_exchange_weak (current, ((current + 2u) & ~1u) | index))
+        {
+        }
+    }
+    else if (parameterID == "filt_dw")
+    {
+        dryWetTarget = value;
+    }
+    else if (parameterID == "eq_on")
+    {
+        eqOn = value > 0.0f;
+        eqResetPending = true;
+    }
+    else if (parameterID == "in_lev")
+    {
+        inputLevelDb = value * 24.0f - 12.0f;
+    }
+    else if (parameterID == "out_lev")
+    {
+        outputLevelDb = value * 24.0f - 12.0f;
+    }
+    else if (parameterID == "out_lim")
+    {
+        limiterOn = value > 0.0f;
+        limiterClearPending = true;
+    }
+    else if (parameterID == "out_byp")
+    {
+        bypassTarget = value;
+    }
+}
+
+void KvVorel3_MainEngine::applyParameterTargets()
+{
+    // setTargetValue starts nothing when the target is unchanged.
+    bypassSmoother.setTargetValue (bypassTarget.load (std::memory_order_relaxed));
+    dryWetSmoother.setTargetValue (dryWetTarget.load (std::memory_order_relaxed));
 }
 
 void KvVorel3_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
@@ -19,25 +205,337 @@ void KvVorel3_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
         && spec.maximumBlockSize <= processSpec.maximumBlockSize)
         return;
 
-    processSpec.sampleRate = spec.sampleRate;
     processSpec.numChannels = spec.numChannels;
+    processSpec.sampleRate = spec.sampleRate;
+    // Buffers only grow, so a block of any size seen before still fits.
     processSpec.maximumBlockSize = juce::jmax (processSpec.maximumBlockSize, spec.maximumBlockSize);
+
+    const auto sampleRate = processSpec.sampleRate;
+    const auto maxBlock = (int) processSpec.maximumBlockSize;
+    const auto numChannels = (int) processSpec.numChannels;
+
+    dryDelay.prepare ((int) (sampleRate * 0.5), numChannels, 4);
+    modulationSources.setSize (2, maxBlock);
+
+    // Smoothers start settled at the latest parameter values.
+    applyParameterTargets();
+    bypassSmoother.reset (sampleRate, bypassRampSeconds);
+    bypassBuffer.setSize (numChannels, maxBlock);
+
+    bypassCrossfadeGain.prepare (processSpec);
+    inputGain.prepare (processSpec);
+    outputGain.prepare (processSpec);
+
+    dryBlock = juce::dsp::AudioBlock<float> (dryStorage, (size_t) numChannels, (size_t) maxBlock);
+    dryWetSmoother.reset (sampleRate, dryWetRampSeconds);
+
+    modulationLaneBuffer.setSize (numLanes, maxBlock);
+
+    for (auto* engine : filterModeEngines)
+        engine->setModulationBuffer (modulationLaneBuffer.getArrayOfWritePointers(), maxBlock, numLanes);
+
+    for (auto* engine : filterModeEngines)
+        engine->prepare (processSpec);
+
+    equaliser->prepare (processSpec);
+    amp->prepare (processSpec);
+    limiter.prepare (processSpec);
+
+    limiter.setAttackTime (limiterAttackSeconds);
+    limiter.setReleaseTime (limiterReleaseSeconds);
+    limiter.setThresholdDb (limiterThresholdDb);
+
+    // Fade in from silence over the first blocks after every preparation.
+    fadeInSmoother.reset (sampleRate, fadeInSeconds);
+    fadeInSmoother.setCurrentAndTargetValue (0.0f);
+    fadeInSmoother.setTargetValue (1.0f);
+
     reset();
     prepared = true;
 }
 
-void KvVorel3_MainEngine::process (const juce::dsp::ProcessContextReplacing<float>&)
-{
-}
-
-void KvVorel3_MainEngine::parameterChanged (const juce::String&, float)
-{
-}
-
 void KvVorel3_MainEngine::reset()
 {
+    for (auto* engine : filterModeEngines)
+        engine->reset();
+
+    equaliser->reset();
+    amp->reset();
+
+    for (auto* levels : { inputLevels, outputLevels })
+        for (int ch = 0; ch < 2; ++ch)
+            levels[ch] = 0.0f;
+
+    inputLevelsPending = true;
+    outputLevelsPending = true;
+
+    clearWhole (modulationLaneBuffer);
+    clearWhole (modulationSources);
+    clearWhole (bypassBuffer);
+    dryBlock.clear();
+    dryDelay.clear();
+
+    bypassCrossfadeGain.reset();
+    inputGain.reset();
+    outputGain.reset();
+    limiter.clear();
+}
+
+void KvVorel3_MainEngine::readHostPosition (HostPosition& position)
+{
+    position = {};
+
+    // A missing play head or a failed report counts as a stopped transport.
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto info = playHead->getPosition())
+        {
+            position.valid = true;
+            position.playing = info->getIsPlaying();
+            position.ppq = info->getPpqPosition().orFallback (0.0);
+            // A report without tempo keeps the stored one, as a tempo of 0 does.
+            position.bpm = info->getBpm().orFallback (0.0);
+        }
+    }
+}
+
+void KvVorel3_MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (! prepared)
+        return;
+
+    auto& hostBlock = context.getOutputBlock();
+    const auto numChannels = juce::jmin (hostBlock.getNumChannels(), (size_t) processSpec.numChannels);
+    const auto numSamples = hostBlock.getNumSamples();
+
+    if (numChannels == 0 || numSamples == 0)
+        return;
+
+    auto block = hostBlock.getSubsetChannelBlock (0, numChannels);
+
+    HostPosition position;
+    readHostPosition (position);
+
+    // Hosts may send more than they announced: render in pieces the buffers hold,
+    // each piece at its own place on the timeline.
+    const auto maxPiece = (size_t) processSpec.maximumBlockSize;
+
+    for (size_t start = 0; start < numSamples; start += maxPiece)
+    {
+        auto piece = block.getSubBlock (start, juce::jmin (maxPiece, numSamples - start));
+        const auto ppqOffset = position.bpm > 0.0 ? (double) start / processSpec.sampleRate * position.bpm / 60.0 : 0.0;
+        processChunk (piece, position, ppqOffset);
+    }
+}
+
+void KvVorel3_MainEngine::processChunk (juce::dsp::AudioBlock<float>& block, const HostPosition& position, double ppqOffset)
+{
+    const auto n = (int) block.getNumSamples();
+    const auto numChannels = block.getNumChannels();
+    const juce::dsp::ProcessContextReplacing<float> context (block);
+
+    // Non-finite input would end up in every filter's state: it is taken as silence.
+    replaceNonFinite (block);
+
+    // One engine and one limiter/equaliser decision for the whole block.
+    const auto selection = engineSelection.load();
+
+    if (selection != lastEngineSelection)
+    {
+        lastEngineSelection = selection;
+        engineSwitchPending = true;
+    }
+
+    activeEngineIndex = (int) (selection & 1u);
+    auto& engine = *filterModeEngines.getUnchecked (activeEngineIndex);
+    const bool limiterActive = limiterOn.load();
+    const bool eqActive = eqOn.load();
+    applyParameterTargets();
+
+    const auto engineLatency = engine.getLatencySamples();
+    dryDelay.setDelay (engineLatency);
+
+    if (position.valid)
+    {
+        const auto hostBpm = (float) position.bpm;
+
+        if (hostBpm > 0.0f && hostBpm != bpm)
+        {
+            setBpm (hostBpm);
+
+            for (auto* e : filterModeEngines)
+                e->setBpm (hostBpm);
+        }
+    }
+
+    bool playing = false;
+    float ppqPosition = 0.0f;
+
+    if (position.valid && position.playing)
+    {
+        ppqPosition = juce::jmax (0.0f, (float) (position.ppq + ppqOffset));
+
+        if (! transportNeedsConfirmation.load (std::memory_order_relaxed))
+        {
+            playing = true;
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                if (++transportSampleCount >= transportConfirmationSamples)
+                {
+                    playing = true;
+                    break;
+                }
+            }
+        }
+    }
+    else
+    {
+        transportSampleCount = 0;
+    }
+
+    // Bypass copy of the raw input.
+    const auto bypassAmount = bypassSmoother.getNextValue();
+
+    if (bypassAmount > 0.0f)
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::copyWithMultiply (bypassBuffer.getWritePointer ((int) ch), block.getChannelPointer (ch), bypassAmount, n);
+
+    inputGain.setGainLinear (juce::Decibels::decibelsToGain (inputLevelDb.load (std::memory_order_relaxed)));
+    processGain (inputGain, block);
+
+    float jitter = 0.0f;
+
+    if (meterUpdateDue.load())
+    {
+        // Repeated readings always differ, so listeners hear every one.
+        jitter = meterJitterRandom.nextFloat() * 1.0e-8f;
+        storeLevels (inputLevels, block, (size_t) n, jitter);
+        inputLevelsPending = true;
+    }
+
+    // Dry signal, delayed by the engine's latency; idle while fully wet.
+    const auto wet = dryWetSmoother.getNextValue();
+    auto dry = dryBlock.getSubsetChannelBlock (0, numChannels).getSubBlock (0, (size_t) n);
+
+    if (wet != 1.0f)
+    {
+        dry.copyFrom (block);
+        dry.multiplyBy (1.0f - wet);
+        dryDelay.process (juce::dsp::ProcessContextReplacing<float> (dry), n);
+    }
+
+    const auto totalLatency = engineLatency + (limiterActive ? limiter.getLookaheadSamples() : 0);
+
+    if (totalLatency != getLatencySamples())
+        setLatencySamples (totalLatency);
+
+    if (engineSwitchPending)
+    {
+        engineSwitchPending = false;
+        engine.reset();
+    }
+
+    engine.process (context, modulationSources, ppqPosition, playing, n);
+    lastHostPosition = ppqPosition;
+    lastHostPlaying = playing;
+
+    if (wet != 1.0f)
+    {
+        block.multiplyBy (wet);
+        block.add (dry);
+    }
+
+    if (eqActive)
+        equaliser->process (context);
+    else if (eqResetPending.exchange (false))
+        equaliser->reset();
+
+    amp->process (context, modulationSources, n);
+
+    outputGain.setGainLinear (juce::Decibels::decibelsToGain (outputLevelDb.load (std::memory_order_relaxed)));
+    processGain (outputGain, block);
+
+    if (limiterClearPending.exchange (false))
+        limiter.clear();
+
+    if (limiterActive)
+        limiter.process (context, n);
+
+    if (bypassAmount > 0.0f)
+    {
+        bypassCrossfadeGain.setGainLinear (1.0f - bypassAmount);
+        processGain (bypassCrossfadeGain, block);
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::add (block.getChannelPointer (ch), bypassBuffer.getReadPointer ((int) ch), n);
+    }
+
+    // The fade-in advances once per block, so it lasts its step count in blocks.
+    if (fadeInSmoother.isSmoothing())
+        block.multiplyBy (fadeInSmoother.getNextValue());
+
+    // Nothing non-finite leaves the engine; a stage that produced it starts afresh.
+    if (replaceNonFinite (block))
+        reset();
+
+    if (meterUpdateDue.exchange (false))
+    {
+        storeLevels (outputLevels, block, (size_t) n, jitter);
+        outputLevelsPending = true;
+    }
+}
+
+void KvVorel3_MainEngine::storeLevels (std::atomic<float>* levels, const juce::dsp::AudioBlock<float>& block, size_t numSamples, float jitter)
+{
+    // The largest sample value, not magnitude: a block of negative samples reads negative.
+    auto maxOf = [&] (size_t ch)
+    { return juce::FloatVectorOperations::findMinAndMax (block.getChannelPointer (ch), (int) numSamples).getEnd() + jitter; };
+
+    if (block.getNumChannels() == 2)
+    {
+        levels[1] = maxOf (1);
+        levels[0] = maxOf (0);
+    }
+    else
+    {
+        const auto level = maxOf (0);
+        levels[1] = level;
+        levels[0] = level;
+    }
+}
+
+void KvVorel3_MainEngine::publishLevels()
+{
+    if (inputLevelsPending.exchange (false))
+    {
+        inputLevelValues[1] = (double) inputLevels[1].load();
+        inputLevelValues[0] = (double) inputLevels[0].load();
+    }
+
+    if (outputLevelsPending.exchange (false))
+    {
+        outputLevelValues[1] = (double) outputLevels[1].load();
+        outputLevelValues[0] = (double) outputLevels[0].load();
+    }
 }
 
 void KvVorel3_MainEngine::timerCallback()
 {
+    // The audio thread never touches the Values: their listeners are told
+    // through the message queue, which locks. It leaves levels for this tick.
+    publishLevels();
+    meterUpdateDue = true;
+}
+
+juce::Value KvVorel3_MainEngine::getInputLevelValue (int channel)
+{
+    return juce::Value (inputLevelValues[juce::jlimit (0, 1, channel)]);
+}
+
+juce::Value KvVorel3_MainEngine::getOutputLevelValue (int channel)
+{
+    return juce::Value (outputLevelValues[juce::jlimit (0, 1, channel)]);
 }

@@ -19,12 +19,12 @@ cmake --build build/debug --parallel "$JOBS"
 ctest --test-dir build/debug --output-on-failure --parallel "$JOBS" --timeout 300
 
 echo "== Host tests under valgrind (memcheck)"
-if [ -x build/debug/tests/host/kv_host_tests ]; then
+HOST_TESTS=build/debug/tests/host/kv_host_tests_artefacts/Debug/kv_host_tests
+if [ -x "$HOST_TESTS" ]; then
     HOME_DIR="$(mktemp -d)"
     HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" \
         valgrind --tool=memcheck --error-exitcode=99 --errors-for-leak-kinds=none \
-                 --suppressions=tests/host/valgrind.supp --gen-suppressions=no \
-        build/debug/tests/host/kv_host_tests --gtest_brief=1
+        "$HOST_TESTS" --gtest_brief=1
     rm -rf "$HOME_DIR"
 fi
 

@@ -1,0 +1,65 @@
+#include "engine/KvVorel3_Amp.h"
+
+#include <cmath>
+
+KvVorel3_Amp::KvVorel3_Amp()
+{
+    ampGain.setGainLinear (0.0f);
+    ampGain.setRampDurationSeconds (ampRampSeconds);
+    panLookupTable.initialise ([] (float x) { return std::sqrt (x); }, 0.0f, 1.0f, 256);
+    panSmoother.reset (44100.0, panRampSeconds);
+    reset();
+}
+
+void KvVorel3_Amp::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    ampGain.prepare (spec);
+    panSmoother.reset (spec.sampleRate, panRampSeconds);
+    reset();
+}
+
+void KvVorel3_Amp::reset()
+{
+    ampGain.reset();
+}
+
+void KvVorel3_Amp::parameterChanged (const juce::String& parameterID, float value)
+{
+    // A non-finite value would stick in the gain ramp for good.
+    if (! std::isfinite (value))
+        return;
+
+    if (parameterID == "filt_amp")
+        ampValue.store (value, std::memory_order_relaxed);
+    else if (parameterID == "filt_pan")
+        panValue.store (value, std::memory_order_relaxed);
+}
+
+void KvVorel3_Amp::process (const juce::dsp::ProcessContextReplacing<float>& context,
+                            const juce::AudioBuffer<float>& /*modulationSources*/,
+                            int numSamples)
+{
+    auto block = context.getOutputBlock();
+    const auto n = (size_t) juce::jlimit (0, (int) block.getNumSamples(), numSamples);
+
+    if (n == 0 || block.getNumChannels() == 0)
+        return;
+
+    block = block.getSubBlock (0, n);
+
+    // The square root in double, so 1 gives exactly 0 dB; the floor is -24 dB.
+    const auto amp = juce::jmax (0.0, (double) ampValue.load (std::memory_order_relaxed));
+    ampGain.setGainDecibels ((float) (std::sqrt (amp) * 24.0 - 24.0));
+    ampGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+    panSmoother.setTargetValue (panValue.load (std::memory_order_relaxed));
+    const auto p = juce::jlimit (0.0f, 1.0f, panSmoother.getNextValue());
+
+    block.getSingleChannelBlock (0).multiplyBy (panLookupTable (1.0f - p));
+
+    if (block.getNumChannels() > 1)
+        block.getSingleChannelBlock (1).multiplyBy (panLookupTable (p));
+
+    block.multiplyBy (makeUpGain);
+}

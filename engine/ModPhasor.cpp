@@ -1,0 +1,78 @@
+#include "engine/ModPhasor.h"
+
+#include <cmath>
+
+void ModPhasor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = juce::jmax (1000.0f, (float) spec.sampleRate);
+    invSampleRate = 1.0f / sampleRate;
+    phaseBuffer.resize ((size_t) spec.maximumBlockSize, 0.0f);
+    phase = 0.0f;
+    samplesPerBeat = sampleRate * 60.0f / bpm;
+    rearmRateRamp();
+}
+
+void ModPhasor::rearmRateRamp()
+{
+    if (sampleRate > 0.0f)
+        rateSmoother.reset ((double) sampleRate, 0.001);
+}
+
+float ModPhasor::wrapPhase (double value)
+{
+    auto wrapped = (float) std::fmod (value, 1.0);
+
+    if (wrapped < 0.0f)
+        wrapped += 1.0f;
+
+    // Rounding to float can land on 1.0; NaN fails the test as well.
+    if (! (wrapped >= 0.0f && wrapped < 1.0f))
+        wrapped = 0.0f;
+
+    return wrapped;
+}
+
+float ModPhasor::outputFor (float p) const
+{
+    if (syncOn && phaseOffset > 0.0f)
+        return wrapPhase ((double) (p + phaseOffset));
+
+    return p;
+}
+
+void ModPhasor::process (juce::dsp::AudioBlock<float>& block, int numSamples)
+{
+    const auto n = (size_t) juce::jlimit (0, (int) juce::jmin (block.getNumSamples(), phaseBuffer.size()), numSamples);
+
+    if (n == 0 || block.getNumChannels() == 0)
+        return;
+
+    auto* out = phaseBuffer.data();
+
+    if (rateSmoother.isSmoothing())
+    {
+        // The rate glides: step the rate per sample, the phase keeps running.
+        for (size_t j = 0; j < n; ++j)
+        {
+            out[j] = outputFor (phase);
+            const auto rate = rateSmoother.getNextValue();
+            phase = wrapPhase ((double) (phase + rate * invSampleRate));
+        }
+    }
+    else
+    {
+        const auto increment = rateSmoother.getTargetValue() * invSampleRate;
+        auto running = phase;
+
+        for (size_t j = 0; j < n; ++j)
+        {
+            out[j] = outputFor (running);
+            running = wrapPhase ((double) (running + increment));
+        }
+
+        phase = wrapPhase ((double) (phase + (float) n * increment));
+    }
+
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::copy (block.getChannelPointer (ch), out, (int) n);
+}

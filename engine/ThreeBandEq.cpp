@@ -1,0 +1,177 @@
+#include "engine/ThreeBandEq.h"
+
+#include "core/CurveLambdas.h"
+
+#include <cmath>
+
+namespace
+{
+float decibelsToGain (float dB)
+{
+    return dB > -100.0f ? std::pow (10.0f, dB / 20.0f) : 0.0f;
+}
+
+bool isFiniteBlock (const juce::dsp::AudioBlock<float>& block)
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        const auto* data = block.getChannelPointer (ch);
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            if (! std::isfinite (data[i]))
+                return false;
+    }
+
+    return true;
+}
+} // namespace
+
+ThreeBandEq::ThreeBandEq()
+{
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        gainSmoothers[b].setCurrentAndTargetValue (0.0f);
+        frequencySmoothers[b].setCurrentAndTargetValue (100.0f);
+        gainTargets[b].store (0.0f);
+        frequencyTargets[b].store (100.0f);
+    }
+
+    initCoefficients();
+}
+
+void ThreeBandEq::initCoefficients()
+{
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        const auto defaultFrequency = curveLambdas::curveLogRange (0.5f, bandLowerHz[b], bandUpperHz[b]);
+        buildBand (b, defaultFrequency, 1.0f);
+        frequencyTargets[b].store (defaultFrequency, std::memory_order_relaxed);
+    }
+
+    bands.prepare (processSpec);
+
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        gainSmoothers[b].reset (processSpec.sampleRate, smoothingSeconds);
+        frequencySmoothers[b].reset (processSpec.sampleRate, smoothingSeconds);
+    }
+
+    // Starting from 100 Hz and gain 0, the first blocks after switching on
+    // glide in to the settings instead of jumping.
+    takeTargets();
+}
+
+void ThreeBandEq::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    if (spec.sampleRate <= 0.0 || spec.numChannels == 0)
+        return;
+
+    processSpec = spec;
+
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        // reset() would jump to the target; keep where each ramp stands and
+        // restart it with the step count of the new rate.
+        for (auto* smoother : { &gainSmoothers[b], &frequencySmoothers[b] })
+        {
+            const auto current = smoother->getCurrentValue();
+            const auto target = smoother->getTargetValue();
+            smoother->reset (processSpec.sampleRate, smoothingSeconds);
+            smoother->setCurrentAndTargetValue (current);
+            smoother->setTargetValue (target);
+        }
+
+        buildBand (b, builtFrequency[b], builtGain[b]);
+    }
+
+    bands.prepare (processSpec);
+}
+
+void ThreeBandEq::reset()
+{
+    bands.reset();
+}
+
+void ThreeBandEq::parameterChanged (const juce::String& parameterID, float value)
+{
+    const auto gainOf = [] (float v) { return decibelsToGain (v * 24.0f - 12.0f); };
+
+    if (parameterID == "eq_low_g")
+        gainTargets[low].store (gainOf (value), std::memory_order_relaxed);
+    else if (parameterID == "eq_mid_g")
+        gainTargets[mid].store (gainOf (value), std::memory_order_relaxed);
+    else if (parameterID == "eq_hi_g")
+        gainTargets[high].store (gainOf (value), std::memory_order_relaxed);
+    else if (parameterID == "eq_low_f")
+        frequencyTargets[low].store (curveLambdas::curveLogRange (value, bandLowerHz[low], bandUpperHz[low]), std::memory_order_relaxed);
+    else if (parameterID == "eq_mid_f")
+        frequencyTargets[mid].store (curveLambdas::curveLogRange (value, bandLowerHz[mid], bandUpperHz[mid]), std::memory_order_relaxed);
+    else if (parameterID == "eq_hi_f")
+        frequencyTargets[high].store (curveLambdas::curveLogRange (value, bandLowerHz[high], bandUpperHz[high]), std::memory_order_relaxed);
+}
+
+void ThreeBandEq::takeTargets()
+{
+    // setTargetValue ignores a value equal to the current target, so an
+    // unchanged setting starts no ramp.
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        gainSmoothers[b].setTargetValue (gainTargets[b].load (std::memory_order_relaxed));
+        frequencySmoothers[b].setTargetValue (frequencyTargets[b].load (std::memory_order_relaxed));
+    }
+}
+
+void ThreeBandEq::updateCoefficients()
+{
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        if (! gainSmoothers[b].isSmoothing() && ! frequencySmoothers[b].isSmoothing())
+            continue;
+
+        const auto frequency = frequencySmoothers[b].getNextValue();
+        const auto gain = gainSmoothers[b].getNextValue();
+        buildBand (b, frequency, gain);
+    }
+}
+
+void ThreeBandEq::buildBand (size_t band, float frequency, float gain)
+{
+    using Maker = juce::dsp::IIR::ArrayCoefficients<float>;
+
+    builtFrequency[band] = frequency;
+    builtGain[band] = gain;
+
+    // Below about 41 kHz the top of the high band would pass Nyquist, and a
+    // gain of exactly 0 divides by zero in the peak filter.
+    const auto rate = processSpec.sampleRate;
+    const auto f = juce::jmin ((float) (rate * 0.49), juce::jmax (2.0f, frequency));
+    const auto g = juce::jmax (1.0e-4f, gain);
+
+    const auto coefficients = band == high ? Maker::makeHighShelf (rate, f, bandQ[band], g)
+                                           : Maker::makePeakFilter (rate, f, bandQ[band], g);
+
+    // Assigning into the shared object reuses its storage: no allocation,
+    // and both channels' filters see the new set from this block on.
+    switch (band)
+    {
+        case low:  *bands.get<low>().state = coefficients; break;
+        case mid:  *bands.get<mid>().state = coefficients; break;
+        default:   *bands.get<high>().state = coefficients; break;
+    }
+}
+
+void ThreeBandEq::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    takeTargets();
+    updateCoefficients();
+    bands.process (context);
+
+    // A non-finite input would otherwise stay in the filter state for good.
+    auto& block = context.getOutputBlock();
+
+    if (! isFiniteBlock (block))
+    {
+        bands.reset();
+        block.clear();
+    }
+}

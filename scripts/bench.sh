@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and prints the cost of the audio path next
+# to the bare oversampler round trip. Extra arguments go to Google Benchmark
+# (e.g. --benchmark_filter=48000/512).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh build-essential cmake ninja-build pkg-config juce-modules-source fst-dev \
+    libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev \
+    libasound2-dev libgl-dev libbenchmark-dev
+
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=ON
+cmake --build build/bench --parallel "$(nproc)" --target kv_bench
+HOME_DIR="$(mktemp -d)"
+trap 'rm -rf "$HOME_DIR"' EXIT
+HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" build/bench/bench/kv_bench --benchmark_min_time=0.2 --benchmark_color=false "$@"

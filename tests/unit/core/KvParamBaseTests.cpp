@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include "core/Kvvorel3_freeAudioProcessor.h"
+#include "support/MessagePump.h"
+
+namespace
+{
+enum Index
+{
+    filtMode = 0, svfMode = 2, svfDrive = 3, svfDrivePrePost = 4, svfCf = 5, svfCfSmooth = 6, svfReso = 7,
+    svfOffsetRange = 9, svfLfoWave = 10, svfLfoSync = 13,
+    resoMode = 16, resoCfSmooth = 20, resoReso = 21, resoDriveOnOff = 25, resoDrive = 26, resoLfoSync = 30,
+    filtAmp = 35, filtPan = 36, eqOn = 37, inLock = 44, inLev = 45, outLock = 46, outLev = 47, outLim = 48, outByp = 49,
+    rndRangeFilter = 50, rndRangeAmp = 51
+};
+
+const int svfGroup[] = { 2, 3, 5, 7, 8, 10, 11, 12, 13, 14, 15 };
+const int resoGroup[] = { 16, 17, 18, 19, 21, 22, 23, 24, 26, 27, 28, 29, 31, 32, 33, 34 };
+} // namespace
+
+TEST (RandomValueAround, SpreadOfOneIsUniformOverTheWholeRangeWithOneDraw)
+{
+    juce::Random a (7), b (7);
+    for (int i = 0; i < 1000; ++i)
+    {
+        const float v = randomValueAround (a, 0.9f, 1.0f, 0.0f, 0.5f);
+        EXPECT_FLOAT_EQ (v, b.nextFloat() * 0.5f);
+        EXPECT_GE (v, 0.0f);
+        EXPECT_LT (v, 0.5f);
+    }
+}
+
+TEST (RandomValueAround, SmallerSpreadMovesAtMostSpreadTimesTheRangeAndClamps)
+{
+    juce::Random random (3);
+    float lowest = 1.0f, highest = 0.0f;
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        const float v = randomValueAround (random, 0.9f, 0.25f, 0.0f, 1.0f);
+        lowest = juce::jmin (lowest, v);
+        highest = juce::jmax (highest, v);
+    }
+
+    EXPECT_GE (lowest, 0.65f);
+    EXPECT_LT (lowest, 0.67f);
+    EXPECT_EQ (highest, 1.0f);
+}
+
+TEST (RandomValueAround, ZeroSpreadKeepsTheValueButPullsItUnderTheCap)
+{
+    juce::Random random (5);
+    EXPECT_EQ (randomValueAround (random, 0.4f, 0.0f, 0.0f, 0.97f), 0.4f);
+    EXPECT_EQ (randomValueAround (random, 1.0f, 0.0f, 0.0f, 0.97f), 0.97f);
+    EXPECT_EQ (randomValueAround (random, 0.9f, 0.0f, 0.0f, 0.55f), 0.55f);
+}
+
+class Registry : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Let the one-off clear of the undo history pass first.
+        for (int waited = 0; processor.isTimerRunning (3) && waited < 5000; waited += 10)
+            kvtest::pumpMessages (10);
+        processor.setRandomSeed (1234);
+    }
+
+    float get (int index) const { return processor.getParameterNormalised (index); }
+    void set (int index, float v) { processor.setParameterNormalised (index, v); }
+
+    std::vector<float> snapshot() const
+    {
+        std::vector<float> values;
+        for (int i = 0; i < ParameterTable::numParameters; ++i)
+            values.push_back (get (i));
+        return values;
+    }
+
+    Kvvorel3_freeAudioProcessor processor;
+};
+
+TEST_F (Registry, FullRangeRandomizeDrawsEveryEntryInsideItsCap)
+{
+    for (int round = 0; round < 200; ++round)
+    {
+        processor.randomizeOrResetFilter (false);
+        EXPECT_LT (get (svfDrive), 0.5f);
+        EXPECT_LT (get (svfReso), 0.97f);
+
+        for (int index : svfGroup)
+        {
+            EXPECT_GE (get (index), 0.0f);
+            EXPECT_LE (get (index), 1.0f);
+        }
+    }
+
+    set (filtMode, 1.0f);
+    for (int round = 0; round < 200; ++round)
+    {
+        processor.randomizeOrResetFilter (false);
+        EXPECT_LT (get (resoReso), 0.97f);
+        EXPECT_LT (get (resoDrive), 0.55f);
+    }
+}
+
+TEST_F (Registry, HalfRangeKnobMovesCutoffByAtMostAQuarter)
+{
+    set (rndRangeFilter, 0.5f);
+    EXPECT_FLOAT_EQ (processor.randomRangeFilterSquared.load(), 0.25f);
+
+    for (int round = 0; round < 200; ++round)
+    {
+        set (svfCf, 0.9f);
+        processor.randomizeOrResetSvf (false);
+        EXPECT_GE (get (svfCf), 0.65f - 1.0e-6f);
+        EXPECT_LE (get (svfCf), 1.0f);
+    }
+}
+
+TEST_F (Registry, ZeroRangeChangesNothingButCapsAndUniformEntries)
+{
+    set (rndRangeFilter, 0.0f);
+    set (svfReso, 1.0f);
+    set (svfCf, 0.3f);
+    set (resoReso, 1.0f);
+    set (resoDrive, 1.0f);
+
+    bool waveMoved = false, syncMoved = false, resoModeMoved = false;
+
+    for (int round = 0; round < 50; ++round)
+    {
+        processor.randomizeOrResetSvf (false);
+        processor.randomizeOrResetReso (false);
+        EXPECT_FLOAT_EQ (get (svfCf), 0.3f);
+        EXPECT_FLOAT_EQ (get (svfReso), 0.97f);
+        EXPECT_FLOAT_EQ (get (resoReso), 0.97f);
+        EXPECT_FLOAT_EQ (get (resoDrive), 0.55f);
+        waveMoved |= get (svfLfoWave) != 0.0f;
+        syncMoved |= get (svfLfoSync) != 0.0f;
+        resoModeMoved |= get (resoMode) != 0.0f;
+    }
+
+    EXPECT_TRUE (waveMoved);
+    EXPECT_TRUE (syncMoved);
+    EXPECT_TRUE (resoModeMoved);
+}
+
+TEST_F (Registry, FilterGroupFollowsFilterModeAndNeverTouchesIt)
+{
+    set (filtMode, 1.0f);
+    const auto before = snapshot();
+    processor.randomizeOrResetFilter (false);
+    const auto after = snapshot();
+
+    for (int i = 0; i < ParameterTable::numParameters; ++i)
+    {
+        const bool inReso = std::find (std::begin (resoGroup), std::end (resoGroup), i) != std::end (resoGroup);
+        if (! inReso)
+        {
+            EXPECT_EQ (before[(size_t) i], after[(size_t) i]) << "index " << i;
+        }
+    }
+
+    EXPECT_EQ (get (filtMode), 1.0f);
+    EXPECT_NE (before, after);
+}
+
+TEST_F (Registry, ResetRestoresDefaultsAndSkipsTheUntouchedEntries)
+{
+    set (filtAmp, 0.2f);
+    set (filtPan, 0.9f);
+    processor.randomizeOrResetAmp (true);
+    EXPECT_EQ (get (filtAmp), 1.0f);
+    EXPECT_EQ (get (filtPan), 0.5f);
+
+    set (resoCfSmooth, 0.1f);
+    set (resoDriveOnOff, 1.0f);
+    set (resoLfoSync, 1.0f);
+    set (resoReso, 0.8f);
+    processor.randomizeOrResetReso (true);
+    EXPECT_EQ (get (resoReso), 0.0f);
+    EXPECT_FLOAT_EQ (get (resoCfSmooth), 0.1f);
+    EXPECT_EQ (get (resoDriveOnOff), 1.0f);
+    EXPECT_EQ (get (resoLfoSync), 1.0f);
+
+    set (svfDrivePrePost, 1.0f);
+    set (svfCfSmooth, 0.2f);
+    set (svfOffsetRange, 1.0f);
+    processor.randomizeOrResetSvf (false);
+    EXPECT_EQ (get (svfDrivePrePost), 1.0f);
+    EXPECT_FLOAT_EQ (get (svfCfSmooth), 0.2f);
+    EXPECT_EQ (get (svfOffsetRange), 1.0f);
+}
+
+TEST_F (Registry, GroupSelection)
+{
+    set (filtAmp, 0.2f);
+    const auto before = snapshot();
+    processor.randomizeOrResetGroup (true, 3);
+    processor.randomizeOrResetGroup (false, 2);
+    EXPECT_EQ (snapshot(), before);
+
+    processor.randomizeOrResetGroup (true, 1);
+    EXPECT_EQ (get (filtAmp), 1.0f);
+}
+
+TEST_F (Registry, InitialiseHonoursEachLock)
+{
+    struct Case
+    {
+        bool inputLock, outputLock;
+    };
+
+    for (auto c : { Case { false, false }, Case { true, false }, Case { false, true }, Case { true, true } })
+    {
+        SCOPED_TRACE (juce::String (c.inputLock ? "in-locked " : "") + (c.outputLock ? "out-locked" : ""));
+
+        set (svfCf, 0.1f);
+        set (inLev, 0.9f);
+        set (outLev, 0.9f);
+        set (outLim, 0.0f);
+        set (outByp, 1.0f);
+        set (inLock, c.inputLock ? 1.0f : 0.0f);
+        set (outLock, c.outputLock ? 1.0f : 0.0f);
+
+        processor.initialiseAllParameters();
+
+        EXPECT_EQ (get (svfCf), 1.0f);
+        EXPECT_FLOAT_EQ (get (inLev), c.inputLock ? 0.9f : 0.5f);
+        EXPECT_EQ (get (inLock), c.inputLock ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ (get (outLev), c.outputLock ? 0.9f : 0.5f);
+        EXPECT_EQ (get (outLim), c.outputLock ? 0.0f : 1.0f);
+        EXPECT_EQ (get (outByp), c.outputLock ? 1.0f : 0.0f);
+        EXPECT_EQ (get (outLock), c.outputLock ? 1.0f : 0.0f);
+    }
+}
+
+TEST_F (Registry, UndoAfterRandomizeRestoresTheWholeGroupAtOnce)
+{
+    processor.undo(); // nothing recorded: nothing happens
+    const auto before = snapshot();
+
+    processor.randomizeOrResetFilter (false);
+    ASSERT_NE (snapshot(), before);
+
+    processor.undo();
+    EXPECT_EQ (snapshot(), before);
+
+    processor.redo();
+    EXPECT_NE (snapshot(), before);
+}
+
+TEST_F (Registry, LockAndRangeStoresFollowParameterChanges)
+{
+    processor.parameterChanged ("in_lock", 0.0f);
+    EXPECT_FALSE (processor.inputLocked.load());
+    processor.parameterChanged ("in_lock", 0.01f);
+    EXPECT_TRUE (processor.inputLocked.load());
+    processor.parameterChanged ("out_lock", 1.0f);
+    EXPECT_TRUE (processor.outputLocked.load());
+    processor.parameterChanged ("rndrg_a", 0.5f);
+    EXPECT_FLOAT_EQ (processor.randomRangeAmpSquared.load(), 0.25f);
+
+    // While the processor is still being built only the engine hears of it.
+    processor.initialised = false;
+    processor.parameterChanged ("rndrg_f", 0.5f);
+    processor.initialised = true;
+    EXPECT_EQ (processor.randomRangeFilterSquared.load(), 1.0f);
+}
+
+TEST_F (Registry, SameSeedGivesTheSameDraws)
+{
+    Kvvorel3_freeAudioProcessor other;
+    processor.setRandomSeed (99);
+    other.setRandomSeed (99);
+
+    processor.randomizeOrResetFilter (false);
+    other.randomizeOrResetFilter (false);
+
+    for (int index : svfGroup)
+        EXPECT_EQ (processor.getParameterNormalised (index), other.getParameterNormalised (index));
+}
+
+//==============================================================================
+class UndoGrouping : public Registry
+{
+};
+
+TEST_F (UndoGrouping, BurstWithShortGapsIsOneUndoStepAndOneMark)
+{
+    set (svfCf, 0.2f);
+    kvtest::pumpMessages (10);
+    set (svfCf, 0.4f);
+    kvtest::pumpMessages (10);
+    set (svfMode, 0.6f);
+    kvtest::pumpMessages (400);
+
+    EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
+
+    processor.undo();
+    EXPECT_EQ (get (svfCf), 1.0f);
+    EXPECT_EQ (get (svfMode), 0.0f);
+}
+
+TEST_F (UndoGrouping, ChangesFurtherApartThanTheGapAreSeparateSteps)
+{
+    set (svfCf, 0.2f);
+    kvtest::pumpMessages (100);
+    set (svfCf, 0.4f);
+    kvtest::pumpMessages (100);
+
+    processor.undo();
+    EXPECT_FLOAT_EQ (get (svfCf), 0.2f);
+    processor.undo();
+    EXPECT_EQ (get (svfCf), 1.0f);
+}
+
+TEST_F (UndoGrouping, MarkComesOnlyAfterTheBurstSettles)
+{
+    set (svfCf, 0.2f);
+    kvtest::pumpMessages (150);
+    EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset");
+    kvtest::pumpMessages (250);
+    EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
+
+    set (svfCf, 0.3f);
+    kvtest::pumpMessages (400);
+    EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
+}
+
+TEST_F (UndoGrouping, HostAutomationOffTheMessageThreadStillGroupsAndMarks)
+{
+    std::thread automation ([this]
+                            { processor.getValueTreeState().getParameter ("svf_cf")->setValueNotifyingHost (0.25f); });
+    automation.join();
+
+    kvtest::pumpMessages (450);
+    EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
+}
+
+TEST (UndoHistory, ChangesBeforeTheFirstClearCannotBeUndone)
+{
+    Kvvorel3_freeAudioProcessor processor;
+    processor.setParameterNormalised (svfCf, 0.3f);
+    kvtest::pumpMessages (200);
+
+    processor.undo();
+    EXPECT_FLOAT_EQ (processor.getParameterNormalised (svfCf), 0.3f);
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include "engine/ResoBandPassFilter.h"
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace
+{
+constexpr int blockSize = 512;
+
+/** Runs the filter at its own rate with no modulation, as one would a plain filter. */
+struct FilterRig
+{
+    FilterRig (double rate, float cutoff, float resonance) : sampleRate (rate), reso (resonance)
+    {
+        filter.prepare ({ rate, (juce::uint32) blockSize, 2 });
+        filter.setCutoffTarget (cutoff);
+        buffer.setSize (2, blockSize);
+        modulation.assign (blockSize / 2, 0.0f);
+    }
+
+    void run()
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        filter.process (block, modulation.data(), reso, blockSize);
+    }
+
+    /** Lets the smoothed cutoff arrive, then clears the filter state only. */
+    void settle()
+    {
+        for (int i = 0; i < 400; ++i)
+        {
+            buffer.clear();
+            run();
+        }
+    }
+
+    std::vector<float> impulseResponse (int length)
+    {
+        std::vector<float> ir ((size_t) length);
+
+        for (int start = 0; start < length; start += blockSize)
+        {
+            buffer.clear();
+            if (start == 0)
+                buffer.setSample (0, 0, 1.0f);
+
+            run();
+            std::copy_n (buffer.getReadPointer (0), blockSize, ir.begin() + start);
+        }
+
+        return ir;
+    }
+
+    ResoBandPassFilter filter;
+    double sampleRate;
+    float reso;
+    juce::AudioBuffer<float> buffer;
+    std::vector<float> modulation;
+};
+
+double magnitudeAt (const std::vector<float>& ir, double frequency, double sampleRate)
+{
+    const auto w = juce::MathConstants<double>::twoPi * frequency / sampleRate;
+    const std::complex<double> step (std::cos (w), -std::sin (w));
+    std::complex<double> phasor (1.0, 0.0), sum (0.0, 0.0);
+
+    for (auto x : ir)
+    {
+        sum += (double) x * phasor;
+        phasor *= step;
+    }
+
+    return std::abs (sum);
+}
+
+/** Frequency and magnitude of the largest response between lo and hi (0.1 % grid). */
+std::pair<double, double> findPeak (const std::vector<float>& ir, double lo, double hi, double sampleRate)
+{
+    std::pair<double, double> best { lo, 0.0 };
+
+    for (auto f = lo; f < hi; f *= 1.001)
+        if (const auto m = magnitudeAt (ir, f, sampleRate); m > best.second)
+            best = { f, m };
+
+    return best;
+}
+} // namespace
+
+TEST (ResoBandPassFilter, CentreFollowsTheCutoffCurveUpToTheTanCap)
+{
+    struct Case
+    {
+        double rate;
+        float cutoff;
+        double expectedHz;
+    };
+
+    const Case cases[] {
+        { 44100.0, 0.0f, 32.0 },
+        { 44100.0, 0.5f, 758.9465 },
+        { 96000.0, 1.0f, 18000.0 },
+        // pi * fc / rate stops at 1: the top of the range is held at rate / pi.
+        { 44100.0, 1.0f, 44100.0 / juce::MathConstants<double>::pi },
+        { 48000.0, 1.0f, 48000.0 / juce::MathConstants<double>::pi },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "cutoff " << c.cutoff << " at " << c.rate);
+        FilterRig rig (c.rate, c.cutoff, 1.0f);
+        rig.settle();
+
+        const auto ir = rig.impulseResponse (1 << 16);
+        const auto peak = findPeak (ir, c.expectedHz * 0.9, c.expectedHz * 1.1, c.rate);
+        EXPECT_NEAR (peak.first, c.expectedHz, c.expectedHz * 0.005);
+    }
+}
+
+TEST (ResoBandPassFilter, ResonanceSetsTheDampingBetween1p8And0p016)
+{
+    // The band output peaks at 1 / k: k = 1.8 at resonance 0, 0.016 at 1.
+    struct Case
+    {
+        float resonance;
+        double k;
+    };
+
+    for (const auto& c : { Case { 0.0f, 1.8 }, Case { 1.0f, 0.016 }, Case { 0.25f, 2.0 - 2.0 * (0.5 * 0.892 + 0.1) } })
+    {
+        SCOPED_TRACE (c.resonance);
+        FilterRig rig (44100.0, 0.5f, c.resonance);
+        rig.settle();
+
+        const auto ir = rig.impulseResponse (1 << 16);
+        const auto peak = findPeak (ir, 700.0, 820.0, 44100.0);
+        EXPECT_NEAR (1.0 / peak.second, c.k, c.k * 0.01);
+    }
+}
+
+TEST (ResoBandPassFilter, ModulationShiftsTheCutoffAndIsClampedToTheRange)
+{
+    struct Case
+    {
+        float target, modulation, expectedCutoff;
+    };
+
+    for (const auto& c : { Case { 0.5f, 0.25f, 0.75f }, Case { 0.5f, -0.25f, 0.25f },
+                           Case { 0.5f, 1.0f, 1.0f }, Case { 0.2f, -1.0f, 0.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << c.target << " + " << c.modulation);
+        FilterRig rig (96000.0, c.target, 1.0f);
+        std::fill (rig.modulation.begin(), rig.modulation.end(), c.modulation);
+        rig.settle();
+
+        const auto expectedHz = ResoBandPassFilter::cutoffToHz (c.expectedCutoff);
+        const auto ir = rig.impulseResponse (1 << 16);
+        const auto peak = findPeak (ir, expectedHz * 0.9, expectedHz * 1.1, 96000.0);
+        EXPECT_NEAR (peak.first, expectedHz, expectedHz * 0.005);
+    }
+}
+
+TEST (ResoBandPassFilter, SmoothedCutoffIsHalfWayAfterTheSmoothingTime)
+{
+    for (const auto seconds : { 0.00825f, 0.033f, 0.528f })
+    {
+        SCOPED_TRACE (seconds);
+        FilterRig rig (44100.0, 1.0f, 0.0f);
+        rig.filter.setCutoffSmoothTime (seconds);
+
+        // Starting from 0 after a reset: exponential approach, half-way after the time.
+        const auto halfWaySamples = (int) std::round (seconds * 44100.0f);
+        auto processed = 0;
+        while (processed + blockSize <= halfWaySamples)
+        {
+            rig.buffer.clear();
+            rig.run();
+            processed += blockSize;
+        }
+
+        const auto rest = halfWaySamples - processed;
+        if (rest > 0)
+        {
+            juce::dsp::AudioBlock<float> block (rig.buffer);
+            rig.filter.process (block, rig.modulation.data(), 0.0f, (size_t) rest);
+        }
+
+        EXPECT_NEAR (rig.filter.getCutoffSmoothed(), 0.5f, 0.01f);
+    }
+}
+
+TEST (ResoBandPassFilter, RecoversFromNonFiniteInput)
+{
+    FilterRig rig (44100.0, 0.5f, 0.5f);
+    rig.settle();
+
+    rig.buffer.clear();
+    rig.buffer.setSample (0, 3, std::numeric_limits<float>::quiet_NaN());
+    rig.buffer.setSample (1, 7, -std::numeric_limits<float>::infinity());
+    rig.run();
+
+    for (int block = 0; block < 3; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                rig.buffer.setSample (ch, i, std::sin ((float) i * 0.1f));
+
+        rig.run();
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                ASSERT_TRUE (std::isfinite (rig.buffer.getSample (ch, i)));
+            }
+        }
+    }
+
+    EXPECT_TRUE (std::isfinite (rig.filter.getCutoffSmoothed()));
+}
