@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "engine/EnvFollower.h"
+#include "engine/KvVorel3_FilterModeEngine_SVF.h"
 #include "engine/KvVorel3_FilterMode_Base.h"
 #include "engine/ModLfo.h"
 #include "engine/ResoBandPassFilter.h"
@@ -96,7 +97,7 @@ private:
 
     // Audio-thread state.
     std::array<juce::AudioBuffer<float>, numBands> bandBuffers;
-    juce::dsp::WaveShaper<float> driveShaper { juce::dsp::FastMathApproximations::sin<float> };
+    juce::dsp::WaveShaper<float> driveShaper { KvVorel3_FilterModeEngine_SVF::foldedFastSin };
     juce::LinearSmoothedValue<float> driveSmoother;
     juce::LinearSmoothedValue<float> resoSmoother;
     juce::LinearSmoothedValue<float> spreadSmoother;

@@ -164,6 +164,16 @@ float KvVorel3_FilterModeEngine_SVF::withLane (int target, float rawValue) const
     return juce::jlimit (0.0f, 1.0f, rawValue + modulationLanes.getSample (target, 0));
 }
 
+float KvVorel3_FilterModeEngine_SVF::foldedFastSin (float x) noexcept
+{
+    constexpr auto twoPi = juce::MathConstants<float>::twoPi;
+
+    if (x > juce::MathConstants<float>::pi || x < -juce::MathConstants<float>::pi)
+        x -= twoPi * std::round (x / twoPi);
+
+    return juce::dsp::FastMathApproximations::sin (x);
+}
+
 void KvVorel3_FilterModeEngine_SVF::sineDrive (juce::dsp::AudioBlock<float>& block, float gain,
                                                juce::dsp::WaveShaper<float>& shaper)
 {

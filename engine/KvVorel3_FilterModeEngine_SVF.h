@@ -42,6 +42,11 @@ public:
     static void sineDrive (juce::dsp::AudioBlock<float>& block, float gain,
                            juce::dsp::WaveShaper<float>& shaper);
 
+    /** The drive's shaping function: the fast sine, with its argument folded
+        into -pi..pi where the approximation holds. Beyond that range the
+        approximation grows without bound and loud input came out as spikes. */
+    static float foldedFastSin (float x) noexcept;
+
     /** The filter (for inspection; the engine drives it). */
     const SvfMultiModeFilter& getFilter() const noexcept { return *filter; }
     const ModLfo& getLfo() const noexcept { return lfo; }
@@ -52,7 +57,7 @@ private:
     float withLane (int target, float rawValue) const;
 
     std::unique_ptr<SvfMultiModeFilter> filter;
-    juce::dsp::WaveShaper<float> driveShaper { juce::dsp::FastMathApproximations::sin<float> };
+    juce::dsp::WaveShaper<float> driveShaper { foldedFastSin };
 
     // Handed over from parameterChanged; the audio thread reads each once per block.
     std::atomic<float> cutoffTarget { 1.0f };

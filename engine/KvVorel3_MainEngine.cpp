@@ -252,6 +252,11 @@ void KvVorel3_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
 
     reset();
     prepared = true;
+
+    // Report the latency the next block will have, so the host can compensate
+    // from the first block on rather than one block late.
+    const auto* selected = filterModeEngines[(int) (engineSelection.load() & 1u)];
+    setLatencySamples (selected->getLatencySamples() + (limiterOn.load() ? limiter.getLookaheadSamples() : 0));
 }
 
 void KvVorel3_MainEngine::reset()

@@ -98,12 +98,12 @@ TEST (ProcessorShell, InvalidPrepareLeavesTheEngineUnprepared)
     for (auto [rate, block] : { std::pair { 0.0, 512 }, std::pair { -44100.0, 512 }, std::pair { 44100.0, 0 } })
     {
         processor.prepareToPlay (rate, block);
-        EXPECT_FALSE (processor.engine->prepared) << rate << " / " << block;
+        EXPECT_FALSE (processor.engine->isPrepared()) << rate << " / " << block;
         EXPECT_EQ (processor.getLatencySamples(), latencyBefore);
     }
 
     processor.prepareToPlay (44100.0, 512);
-    EXPECT_TRUE (processor.engine->prepared);
+    EXPECT_TRUE (processor.engine->isPrepared());
     EXPECT_EQ (processor.getLatencySamples(), processor.engine->getLatencySamples());
 }
 
