@@ -175,8 +175,9 @@ void Kvvorel3_freeAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
 void Kvvorel3_freeAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // JUCE's XML reader accepts an element cut off between two attributes, and
-    // every parameter after the cut would read as 0. A chunk that is shorter
-    // than the text length its header gives is therefore refused as a whole.
+    // every parameter after the cut would read as 0. So a chunk whose text is
+    // shorter than its header says, cut off or ending early in zero bytes, is
+    // refused as a whole.
     if (data == nullptr || sizeInBytes < 8)
         return;
 
@@ -185,7 +186,9 @@ void Kvvorel3_freeAudioProcessor::setStateInformation (const void* data, int siz
     if ((juce::uint64) sizeInBytes < 8 + (juce::uint64) textLength)
         return;
 
-    if (! isValidUtf8 (static_cast<const char*> (data) + 8, (int) textLength))
+    const auto* text = static_cast<const char*> (data) + 8;
+
+    if (std::memchr (text, 0, textLength) != nullptr || ! isValidUtf8 (text, (int) textLength))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

@@ -356,6 +356,13 @@ TEST_F (StateDocumentTest, BadHostChunksChangeNothing)
     for (auto cut : { 1, 40, text.indexOf ("filt_dw") - 1, text.indexOf ("rndrg_a") - 1, textLength / 2, textLength - 2, textLength - 1 })
         cases.push_back ({ "truncated to " + juce::String (cut), { valid.begin(), valid.begin() + 8 + cut } });
 
+    for (auto from : { text.indexOf ("filt_dw") - 1, text.indexOf ("rndrg_a") - 1 })
+    {
+        auto zeroed = valid;
+        std::fill (zeroed.begin() + 8 + from, zeroed.end(), 0);
+        cases.push_back ({ "zeroed from " + juce::String (from), zeroed });
+    }
+
     cases.push_back ({ "plain XML without the chunk header", { valid.begin() + 8, valid.end() } });
     cases.push_back ({ "another tag", toChunk (*otherTag) });
 
