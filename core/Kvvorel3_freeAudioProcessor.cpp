@@ -93,12 +93,127 @@ juce::AudioProcessorEditor* Kvvorel3_freeAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void Kvvorel3_freeAudioProcessor::getStateInformation (juce::MemoryBlock&)
+namespace
 {
+// JUCE's XML reader steps over a malformed UTF-8 sequence without looking at
+// the bytes it skips, and can step past the end of the text: state text that
+// is not valid UTF-8 (up to its first zero byte) is no document.
+bool isValidUtf8 (const char* text, int maxBytes)
+{
+    return juce::CharPointer_UTF8::isValidString (text, maxBytes);
+}
+} // namespace
+
+juce::String Kvvorel3_freeAudioProcessor::formatStateNumber (float value)
+{
+    return juce::String ((double) value, 20);
 }
 
-void Kvvorel3_freeAudioProcessor::setStateInformation (const void*, int)
+void Kvvorel3_freeAudioProcessor::writeStateAttributes (juce::XmlElement& element)
 {
+    // The version goes through a float on purpose: "1.0.1" reads as 1.0.
+    element.setAttribute ("pluginVersion", formatStateNumber (juce::String (JucePlugin_VersionString).getFloatValue()));
+    element.setAttribute ("presetName", presetNameValue.toString());
+    element.setAttribute ("lastPresetFolder", currentPresetPath);
+
+    for (int i = 0; i < ParameterTable::numParameters; ++i)
+        element.setAttribute (parameterIds[i], formatStateNumber (getParameterNormalised (i)));
+}
+
+std::unique_ptr<juce::XmlElement> Kvvorel3_freeAudioProcessor::createStateXml()
+{
+    auto element = std::make_unique<juce::XmlElement> (stateTag);
+    writeStateAttributes (*element);
+    return element;
+}
+
+void Kvvorel3_freeAudioProcessor::restoreStateFromXml (const juce::XmlElement* element)
+{
+    // The tag is compared without case, like hasTagName does, but without its
+    // debug assertion on a case mismatch: a lower-case tag is a valid document.
+    if (element == nullptr || ! element->getTagName().equalsIgnoreCase (stateTag))
+        return;
+
+    loadingState = true;
+
+    setPresetName (element->getStringAttribute ("presetName"));
+    juce::ignoreUnused (element->getDoubleAttribute ("pluginVersion"));
+    currentPresetPath = element->getStringAttribute ("lastPresetFolder");
+
+    // The locks are taken once: the document may switch them while it loads.
+    const bool honourLocks = ! firstStateRead.load();
+    const bool skipInput = honourLocks && inputLocked.load();
+    const bool skipOutput = honourLocks && outputLocked.load();
+
+    for (int i = 0; i < ParameterTable::numParameters; ++i)
+    {
+        if (skipInput && (i == 44 || i == 45))
+            continue;
+
+        if (skipOutput && i >= 46 && i <= 49)
+            continue;
+
+        auto value = element->getDoubleAttribute (parameterIds[i]);
+
+        // JUCE reads "nan" and "inf" as numbers; they count as no number at
+        // all, so that no parameter can ever hold a non-finite value.
+        if (! std::isfinite (value))
+            value = 0.0;
+
+        setParameterNormalised (i, (float) value);
+    }
+
+    firstStateRead = false;
+    loadingState = false;
+}
+
+void Kvvorel3_freeAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    copyXmlToBinary (*createStateXml(), destData);
+}
+
+void Kvvorel3_freeAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // JUCE's XML reader accepts an element cut off between two attributes, and
+    // every parameter after the cut would read as 0. So a chunk whose text is
+    // shorter than its header says, cut off or ending early in zero bytes, is
+    // refused as a whole.
+    if (data == nullptr || sizeInBytes < 8)
+        return;
+
+    const auto textLength = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if ((juce::uint64) sizeInBytes < 8 + (juce::uint64) textLength)
+        return;
+
+    const auto* text = static_cast<const char*> (data) + 8;
+
+    if (std::memchr (text, 0, textLength) != nullptr || ! isValidUtf8 (text, (int) textLength))
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    restoreStateFromXml (xml.get());
+}
+
+void Kvvorel3_freeAudioProcessor::getStateAsText (juce::String& text)
+{
+    // No DTD, indented, with the XML header and UTF-8 encoding.
+    text = createStateXml()->toString();
+}
+
+void Kvvorel3_freeAudioProcessor::setStateFromText (const juce::String& text)
+{
+    // Checked first: even trimming reads malformed UTF-8 out of bounds.
+    if (! isValidUtf8 (text.toRawUTF8(), std::numeric_limits<int>::max()))
+        return;
+
+    // A text cut off inside the element would parse as the attributes before
+    // the cut (see setStateInformation); a whole document ends with '>'.
+    if (! text.trimEnd().endsWithChar ('>'))
+        return;
+
+    const auto xml = juce::parseXML (text);
+    restoreStateFromXml (xml.get());
 }
 
 void Kvvorel3_freeAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)

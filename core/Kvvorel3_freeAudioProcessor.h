@@ -41,6 +41,28 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** Sets the 55 attributes of the state document on `element`, in order:
+        pluginVersion, presetName, lastPresetFolder, then every parameter's
+        normalised value in index order. */
+    void writeStateAttributes (juce::XmlElement& element);
+
+    /** A new state document: the element that host chunks, clipboard text
+        and preset files all carry. */
+    std::unique_ptr<juce::XmlElement> createStateXml();
+
+    /** Reads a state document back; null, or an element with another tag,
+        changes nothing. Honours the section locks except on the first read. */
+    void restoreStateFromXml (const juce::XmlElement* element);
+
+    /** The state document as an XML text with header, for the clipboard. */
+    void getStateAsText (juce::String& text);
+
+    /** Restores from clipboard text; text that is not an XML document changes nothing. */
+    void setStateFromText (const juce::String& text);
+
+    /** The fixed-point text with 20 decimals that the state document uses for numbers. */
+    static juce::String formatStateNumber (float value);
+
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback (int timerID) override;
 

@@ -8,6 +8,28 @@ const char* const windowWidthKey = "window_width";
 const char* const windowHeightKey = "window_height";
 const char* const baseColourKey = "basecolor";
 const char* const defaultBaseColour = "ff59bed2";
+
+juce::String readText (const juce::PropertySet* settings, const char* key, const juce::String& defaultValue)
+{
+    return settings != nullptr ? settings->getValue (key, defaultValue) : defaultValue;
+}
+
+// A hand-edited file may hold anything; a value that is not a whole number
+// reads as the key's default rather than as 0.
+int readInt (const juce::PropertySet* settings, const char* key, int defaultValue)
+{
+    const auto text = readText (settings, key, {}).trim();
+    const auto value = text.getIntValue();
+
+    return juce::String (value) == text ? value : defaultValue;
+}
+
+// The palette parses the colour as ARGB hex text; other text would still
+// parse, as some arbitrary and often fully transparent colour.
+bool isHexColour (const juce::String& text)
+{
+    return text.isNotEmpty() && text.length() <= 8 && text.containsOnly ("0123456789abcdefABCDEF");
+}
 } // namespace
 
 juce::File PluginSettingState::getDefaultPresetFolder()
@@ -29,15 +51,14 @@ void PluginSettingState::loadSettings()
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     appProperties.setStorageParameters (options);
 
-    auto* file = appProperties.getUserSettings();
-    if (file == nullptr)
-        return;
+    // Without a file every key reads as missing.
+    const juce::PropertySet* settings = appProperties.getUserSettings();
 
-    presetFolderValue = file->getValue (presetLocationKey, getDefaultPresetFolder().getFullPathName());
-    openGlOn = file->getBoolValue (openGlKey, false);
+    presetFolderValue = readText (settings, presetLocationKey, getDefaultPresetFolder().getFullPathName());
+    openGlOn = settings != nullptr && settings->getBoolValue (openGlKey, false);
 
-    const int w = file->getIntValue (windowWidthKey, defaultWindowWidth);
-    const int h = file->getIntValue (windowHeightKey, defaultWindowHeight);
+    const int w = readInt (settings, windowWidthKey, defaultWindowWidth);
+    const int h = readInt (settings, windowHeightKey, defaultWindowHeight);
 
     // A stored height only counts together with a different width.
     if (w != windowWidth)
@@ -46,7 +67,8 @@ void PluginSettingState::loadSettings()
         windowHeight = h;
     }
 
-    baseColourValue = file->getValue (baseColourKey, defaultBaseColour);
+    const auto colour = readText (settings, baseColourKey, defaultBaseColour);
+    baseColourValue = isHexColour (colour) ? colour : juce::String (defaultBaseColour);
 }
 
 void PluginSettingState::saveSettings()
