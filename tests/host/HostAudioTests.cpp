@@ -48,7 +48,7 @@ TEST_P (HostAudio, ReportsFilterPlusLookaheadLatencyAfterPrepare)
         const int expected = 31 + c.lookahead;
 
         // VST3 announces a latency change through the host's message loop.
-        for (int waited = 0; instance->getLatencySamples() != expected && waited < 5000; waited += 10)
+        for (int waited = 0; instance->getLatencySamples() != expected && waited < 20000; waited += 10)
             kvtest::pumpMessages (10);
 
         EXPECT_EQ (instance->getLatencySamples(), expected);

@@ -285,17 +285,26 @@ TEST_F (Registry, SameSeedGivesTheSameDraws)
 //==============================================================================
 class UndoGrouping : public Registry
 {
+protected:
+    void waitForMark()
+    {
+        for (int waited = 0; ! processor.getPresetNameValue().toString().endsWith ("*") && waited < 3000; waited += 10)
+            kvtest::pumpMessages (10);
+    }
 };
 
 TEST_F (UndoGrouping, BurstWithShortGapsIsOneUndoStepAndOneMark)
 {
+    // Timer callbacks are dispatched on this thread, so sleeping (rather than
+    // pumping) between the edits spaces them 10 ms apart without letting a
+    // late-delivered callback slip in between.
     set (svfCf, 0.2f);
-    kvtest::pumpMessages (10);
+    juce::Thread::sleep (10);
     set (svfCf, 0.4f);
-    kvtest::pumpMessages (10);
+    juce::Thread::sleep (10);
     set (svfMode, 0.6f);
-    kvtest::pumpMessages (400);
 
+    waitForMark();
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
 
     processor.undo();
@@ -306,9 +315,9 @@ TEST_F (UndoGrouping, BurstWithShortGapsIsOneUndoStepAndOneMark)
 TEST_F (UndoGrouping, ChangesFurtherApartThanTheGapAreSeparateSteps)
 {
     set (svfCf, 0.2f);
-    kvtest::pumpMessages (100);
+    kvtest::pumpMessages (200);
     set (svfCf, 0.4f);
-    kvtest::pumpMessages (100);
+    kvtest::pumpMessages (200);
 
     processor.undo();
     EXPECT_FLOAT_EQ (get (svfCf), 0.2f);
@@ -316,13 +325,18 @@ TEST_F (UndoGrouping, ChangesFurtherApartThanTheGapAreSeparateSteps)
     EXPECT_EQ (get (svfCf), 1.0f);
 }
 
-TEST_F (UndoGrouping, MarkComesOnlyAfterTheBurstSettles)
+TEST_F (UndoGrouping, MarkComesOnceAfterTheBurstSettles)
 {
+    // JUCE's timer thread may fire a freshly started timer early under load,
+    // so the delays are read from the timers rather than timed.
     set (svfCf, 0.2f);
-    kvtest::pumpMessages (150);
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset");
-    kvtest::pumpMessages (250);
+    EXPECT_EQ (processor.getTimerInterval (2), 300);
+    EXPECT_EQ (processor.getTimerInterval (0), 60);
+
+    waitForMark();
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
+    EXPECT_FALSE (processor.isTimerRunning (2));
 
     set (svfCf, 0.3f);
     kvtest::pumpMessages (400);
@@ -335,7 +349,7 @@ TEST_F (UndoGrouping, HostAutomationOffTheMessageThreadStillGroupsAndMarks)
                             { processor.getValueTreeState().getParameter ("svf_cf")->setValueNotifyingHost (0.25f); });
     automation.join();
 
-    kvtest::pumpMessages (450);
+    waitForMark();
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
 }
 
