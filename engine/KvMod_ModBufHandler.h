@@ -4,7 +4,7 @@
 
 /** Common base of the modules that process the engine's modulated blocks
     (the filter-mode engines and the amp/pan stage): it only keeps the
-    processing specification the module was last prepared with.
+    ProcessSpec (rate, block size, channels) the module was last prepared with.
 */
 class KvMod_ModBufHandler
 {
