@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
+#include <tuple>
 
 namespace
 {
@@ -11,16 +13,23 @@ namespace
 class TableReporter : public benchmark::ConsoleReporter
 {
 public:
+    TableReporter() : ConsoleReporter (OO_Tabular) {}
+
     void ReportRuns (const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns (runs);
 
         for (const auto& run : runs)
         {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            if (run.error_occurred)
                 continue;
 
-            const auto name = run.benchmark_name();
+            // With repetitions, the median stands for the case.
+            const bool isMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && ! isMedian)
+                continue;
+
+            const auto name = run.run_name.str();
             const auto items = run.counters.find ("items_per_second");
 
             if (items != run.counters.end())
@@ -38,7 +47,8 @@ public:
     {
         ConsoleReporter::Finalize();
 
-        std::printf ("\n%-12s %6s %6s %12s %12s %12s\n", "case", "rate", "block", "ns/frame", "x realtime", "x oversampler");
+        // Rows ordered by rate, block size, then case.
+        std::map<std::tuple<int, int, std::string>, double> rows;
 
         for (const auto& [name, fps] : framesPerSecond)
         {
@@ -47,13 +57,18 @@ public:
             if (first == std::string::npos || second == std::string::npos)
                 continue;
 
-            const auto label = name.substr (0, first);
-            const auto rate = std::stod (name.substr (first + 1, second - first - 1));
-            const auto block = std::stoi (name.substr (second + 1));
-            const auto reference = framesPerSecond.find ("oversampler" + name.substr (first));
-            const double ratio = reference != framesPerSecond.end() ? reference->second / fps : 0.0;
+            rows[{ std::stoi (name.substr (first + 1, second - first - 1)), std::stoi (name.substr (second + 1)), name.substr (0, first) }] = fps;
+        }
 
-            std::printf ("%-12s %6d %6d %12.1f %12.1f %12.2f\n", label.c_str(), (int) rate, block, 1.0e9 / fps, fps / rate, ratio);
+        std::printf ("\n%6s %6s %-12s %12s %12s %14s\n", "rate", "block", "case", "ns/frame", "x realtime", "x oversampler");
+
+        for (const auto& [key, fps] : rows)
+        {
+            const auto& [rate, block, label] = key;
+            const auto reference = rows.find ({ rate, block, "oversampler" });
+            const double ratio = reference != rows.end() ? reference->second / fps : 0.0;
+
+            std::printf ("%6d %6d %-12s %12.1f %12.1f %14.2f\n", rate, block, label.c_str(), 1.0e9 / fps, fps / rate, ratio);
         }
 
         if (heapBytes > 0.0)

@@ -13,4 +13,5 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=O
 cmake --build build/bench --parallel "$(nproc)" --target kv_bench
 HOME_DIR="$(mktemp -d)"
 trap 'rm -rf "$HOME_DIR"' EXIT
-HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" build/bench/bench/kv_bench --benchmark_min_time=0.2 --benchmark_color=false "$@"
+HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" build/bench/bench/kv_bench --benchmark_min_time=0.3 --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true "$@"
