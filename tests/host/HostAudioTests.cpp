@@ -16,6 +16,7 @@ std::pair<float, float> sineRms (juce::AudioPluginInstance& instance, double sam
     const auto last = play (instance, 120, blockSize, [w] (int64_t n)
                             { const auto s = 0.25f * (float) std::sin (w * (double) n); return std::pair { s, s }; });
     EXPECT_TRUE (allFinite (last));
+    EXPECT_LE (last.getMagnitude (0, last.getNumSamples()), 5.0f);
     return { rms (last, 0), rms (last, 1) };
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/Kvvorel3_freeAudioProcessor.h"
 #include "support/FakePlayHead.h"
+#include "support/MeterReadings.h"
 #include "support/MessagePump.h"
 
 // Three threads as in a host: the audio thread renders blocks, an automation
@@ -19,15 +20,7 @@ TEST (Concurrency, AutomationWhileProcessingIsRaceFree)
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (48000.0, 256);
 
-    struct MeterListener : juce::Value::Listener
-    {
-        void valueChanged (juce::Value&) override { ++readings; }
-        int readings = 0;
-    } meterListener;
-    juce::Value meters[] = { processor.getInputLevelValue (0), processor.getInputLevelValue (1),
-                             processor.getOutputLevelValue (0), processor.getOutputLevelValue (1) };
-    for (auto& v : meters)
-        v.addListener (&meterListener);
+    kvtest::MeterReadings meterListener (processor);
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 }, changes { 0 };
@@ -75,9 +68,6 @@ TEST (Concurrency, AutomationWhileProcessingIsRaceFree)
     audio.join();
     automation.join();
     kvtest::pumpMessages (100);
-
-    for (auto& v : meters)
-        v.removeListener (&meterListener);
 
     EXPECT_GT (blocks.load(), 100);
     EXPECT_GT (changes.load(), 100);

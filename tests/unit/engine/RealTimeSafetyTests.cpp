@@ -7,6 +7,7 @@
 #include "core/Kvvorel3_freeAudioProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/FakePlayHead.h"
+#include "support/MeterReadings.h"
 #include "support/MessagePump.h"
 
 // The plug-in's processBlock must never allocate, whatever the parameters,
@@ -54,15 +55,7 @@ TEST (RealTimeSafety, ProcessBlockNeverAllocatesWhileParametersAndTransportChang
         processor.prepareToPlay (s.sampleRate, s.maxBlock);
 
         // The meters listen, as in the editor: a Value set on the audio thread would notify through the message queue.
-        struct MeterListener : juce::Value::Listener
-        {
-            void valueChanged (juce::Value&) override { ++readings; }
-            int readings = 0;
-        } meterListener;
-        juce::Value meters[] = { processor.getInputLevelValue (0), processor.getInputLevelValue (1),
-                                 processor.getOutputLevelValue (0), processor.getOutputLevelValue (1) };
-        for (auto& v : meters)
-            v.addListener (&meterListener);
+        kvtest::MeterReadings meterListener (processor);
 
         juce::Random rng (1234);
         juce::AudioBuffer<float> storage (2, s.maxBlock * 3 + 5);
@@ -94,8 +87,6 @@ TEST (RealTimeSafety, ProcessBlockNeverAllocatesWhileParametersAndTransportChang
 
         kvtest::pumpMessages (50);
         EXPECT_GT (meterListener.readings, 0);
-        for (auto& v : meters)
-            v.removeListener (&meterListener);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ResoBandPassFilter.h"
+#include "support/SignalAnalysis.h"
 
 #include <cmath>
 #include <complex>
@@ -8,6 +9,9 @@
 
 namespace
 {
+using kvtest::findPeak;
+using kvtest::magnitudeAt;
+
 constexpr int blockSize = 512;
 
 /** Runs the filter at its own rate with no modulation, as one would a plain filter. */
@@ -61,32 +65,6 @@ struct FilterRig
     std::vector<float> modulation;
 };
 
-double magnitudeAt (const std::vector<float>& ir, double frequency, double sampleRate)
-{
-    const auto w = juce::MathConstants<double>::twoPi * frequency / sampleRate;
-    const std::complex<double> step (std::cos (w), -std::sin (w));
-    std::complex<double> phasor (1.0, 0.0), sum (0.0, 0.0);
-
-    for (auto x : ir)
-    {
-        sum += (double) x * phasor;
-        phasor *= step;
-    }
-
-    return std::abs (sum);
-}
-
-/** Frequency and magnitude of the largest response between lo and hi (0.1 % grid). */
-std::pair<double, double> findPeak (const std::vector<float>& ir, double lo, double hi, double sampleRate)
-{
-    std::pair<double, double> best { lo, 0.0 };
-
-    for (auto f = lo; f < hi; f *= 1.001)
-        if (const auto m = magnitudeAt (ir, f, sampleRate); m > best.second)
-            best = { f, m };
-
-    return best;
-}
 } // namespace
 
 TEST (ResoBandPassFilter, CentreFollowsTheCutoffCurveUpToTheTanCap)

@@ -2,6 +2,7 @@
 
 #include "engine/ThreeBandEq.h"
 #include "support/AllocationCounter.h"
+#include "support/SignalAnalysis.h"
 
 #include <cmath>
 #include <complex>
@@ -9,6 +10,8 @@
 
 namespace
 {
+using kvtest::magnitudeAt;
+
 constexpr int blockSize = 512;
 
 struct EqRig
@@ -66,38 +69,9 @@ struct EqRig
     juce::AudioBuffer<float> buffer;
 };
 
-double magnitudeAt (const std::vector<float>& ir, double frequency, double sampleRate)
-{
-    // DFT of the impulse response at one frequency, with a rotating phasor.
-    const auto w = juce::MathConstants<double>::twoPi * frequency / sampleRate;
-    const std::complex<double> step (std::cos (w), -std::sin (w));
-    std::complex<double> phasor (1.0, 0.0), sum (0.0, 0.0);
-
-    for (auto x : ir)
-    {
-        sum += (double) x * phasor;
-        phasor *= step;
-    }
-
-    return std::abs (sum);
-}
-
 double findPeakFrequency (const std::vector<float>& ir, double around, double sampleRate)
 {
-    auto best = around;
-    auto bestMagnitude = 0.0;
-
-    for (auto f = around * 0.8; f < around * 1.25; f *= 1.004)
-    {
-        const auto m = magnitudeAt (ir, f, sampleRate);
-        if (m > bestMagnitude)
-        {
-            bestMagnitude = m;
-            best = f;
-        }
-    }
-
-    return best;
+    return kvtest::findPeak (ir, around * 0.8, around * 1.25, sampleRate, 1.004).first;
 }
 
 double rms (const float* data, int numSamples)
