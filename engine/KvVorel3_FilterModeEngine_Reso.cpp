@@ -385,7 +385,7 @@ void KvVorel3_FilterModeEngine_Reso::process (const juce::dsp::ProcessContextRep
     const auto h = driveSmoother.getNextValue();
 
     if (driveOn.load (std::memory_order_relaxed))
-        KvVorel3_FilterModeEngine_SVF::sineDrive (oversampled, h * h * 29.0f + 1.0f, driveShaper);
+        KvVorel3_FilterModeEngine_SVF::sineDrive (oversampled, h * h * 29.0f + 1.0f);
 
     if (hostIsPlaying)
     {
