@@ -461,15 +461,14 @@ void KvVorel3_FilterModeEngine_Reso::process (const juce::dsp::ProcessContextRep
     if (spreadSmoother.isSmoothing() || spreadSmoother.getCurrentValue() != spreadApplied)
         updateSpread();
 
-    // The three bands, each on its own copy of the oversampled input.
+    // The three bands, each filtering the oversampled input into its own buffer.
     const auto oversampledLength = oversampled.getNumSamples();
 
     for (int b = 0; b < numBands; ++b)
     {
         juce::dsp::AudioBlock<float> band (bandBuffers[(size_t) b]);
         band = band.getSubBlock (0, oversampledLength);
-        band.copyFrom (oversampled);
-        filters[b]->process (band, cutoffModulation.getReadPointer (b), r, oversampledLength);
+        filters[b]->process (oversampled, band, cutoffModulation.getReadPointer (b), r, oversampledLength);
     }
 
     mixBands (oversampled, mode);
