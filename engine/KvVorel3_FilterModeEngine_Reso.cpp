@@ -123,7 +123,6 @@ void KvVorel3_FilterModeEngine_Reso::reset()
     cutoffModulation.clear();
     lfo1.reset();
     lfo2.reset();
-    envFollower.clearWorkBuffer();
 }
 
 void KvVorel3_FilterModeEngine_Reso::setBpm (float newBpm)
