@@ -2,6 +2,7 @@
 
 #include "core/CurveLambdas.h"
 #include "engine/KvVorel3_FilterModeEngine_SVF.h"
+#include "engine/NonFiniteSamples.h"
 
 #include <cmath>
 
@@ -18,13 +19,7 @@ constexpr int envDepthLane = 6;
 void replaceNonFinite (juce::dsp::AudioBlock<float>& block)
 {
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        auto* data = block.getChannelPointer (ch);
-
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            if (! std::isfinite (data[i]))
-                data[i] = 0.0f;
-    }
+        nonFiniteSamples::replaceWithZero (block.getChannelPointer (ch), block.getNumSamples());
 }
 } // namespace
 

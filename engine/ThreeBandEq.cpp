@@ -1,6 +1,7 @@
 #include "engine/ThreeBandEq.h"
 
 #include "core/CurveLambdas.h"
+#include "engine/NonFiniteSamples.h"
 
 #include <cmath>
 
@@ -14,13 +15,8 @@ float decibelsToGain (float dB)
 bool isFiniteBlock (const juce::dsp::AudioBlock<float>& block)
 {
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        const auto* data = block.getChannelPointer (ch);
-
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            if (! std::isfinite (data[i]))
-                return false;
-    }
+        if (nonFiniteSamples::contains (block.getChannelPointer (ch), block.getNumSamples()))
+            return false;
 
     return true;
 }
