@@ -24,6 +24,17 @@ namespace
     }
 } // namespace
 
+LogRange::LogRange (float lo, float hi)
+    : lnLo (logF (lo)),
+      lnSpan (logF (hi) - logF (lo))
+{
+}
+
+float LogRange::operator() (float x) const noexcept
+{
+    return expF (lnSpan * x + lnLo);
+}
+
 const std::function<float (const float&)> curveExp20 = [] (const float& x) { return exp20 (x); };
 
 const std::function<float (const float&)> curveExp20Mirror = [] (const float& x)

@@ -21,6 +21,19 @@ extern const std::function<float (const float&)> curveExp20Mirror;
 /** Logarithmic map of x in 0..1 onto lo..hi. */
 extern const std::function<float (const float&, float, float)> curveLogRange;
 
+/** curveLogRange for one fixed range, for per-block or faster use: the ends'
+    logarithms are taken once and no std::function is called, with the same
+    results bit for bit. */
+class LogRange
+{
+public:
+    LogRange (float lo, float hi);
+    float operator() (float x) const noexcept;
+
+private:
+    float lnLo, lnSpan;
+};
+
 /** curveLogRange with 0.1 .. 20. */
 extern const std::function<float (const float&)> curveLog0p1To20;
 

@@ -11,25 +11,17 @@ EnvFollower::EnvFollower()
     gainSmoother.setCurrentAndTargetValue (0.0f);
     setAttackTime (attackValue);
     setReleaseTime (releaseValue);
-    workBuffer.clear();
 }
 
 void EnvFollower::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
-    workBuffer.setSize (2, (int) juce::jmax ((juce::uint32) 1, spec.maximumBlockSize), false, false, true);
     gainSmoother.reset (spec.sampleRate, gainRampSeconds);
-    workBuffer.clear();
 
     // Coefficients made before (at the 44.1 kHz default) would stretch or
     // shrink the times at any other host rate.
     setAttackTime (attackValue);
     setReleaseTime (releaseValue);
-}
-
-void EnvFollower::clearWorkBuffer()
-{
-    workBuffer.clear();
 }
 
 float EnvFollower::coefficientFor (double seconds) const
@@ -58,38 +50,30 @@ void EnvFollower::setGainDb (float value)
 
 void EnvFollower::process (const juce::dsp::AudioBlock<float>& input, juce::dsp::AudioBlock<float>& output, size_t numSamples)
 {
-    numSamples = std::min ({ numSamples, input.getNumSamples(), output.getNumSamples(),
-                               (size_t) workBuffer.getNumSamples() });
+    numSamples = std::min ({ numSamples, input.getNumSamples(), output.getNumSamples() });
 
     if (numSamples == 0 || input.getNumChannels() == 0 || output.getNumChannels() == 0)
         return;
 
-    // Rectified mid signal (or the only channel).
-    auto* w = workBuffer.getWritePointer (0);
     const auto* left = input.getChannelPointer (0);
-
-    if (input.getNumChannels() >= 2)
-        juce::FloatVectorOperations::add (w, left, input.getChannelPointer (1), (int) numSamples);
-    else
-        juce::FloatVectorOperations::copy (w, left, (int) numSamples);
-
-    juce::FloatVectorOperations::multiply (w, 0.707f, (int) numSamples);
-    juce::FloatVectorOperations::abs (w, w, (int) numSamples);
-
+    const auto* right = input.getNumChannels() >= 2 ? input.getChannelPointer (1) : nullptr;
     auto* out = output.getChannelPointer (0);
+    const auto attack = attackCoefficient;
+    const auto release = releaseCoefficient;
+    const auto gain = gainSmoother.getNextValue();
 
+    // In a local: the stores to `out` could alias the member, which would then
+    // go to memory and back on every sample.
+    auto env = envelope;
+
+    // The rectified mid signal (or the only channel), followed, scaled and clipped.
     for (size_t i = 0; i < numSamples; ++i)
     {
-        const auto x = w[i];
-        envelope = x + (envelope - x) * (x > envelope ? attackCoefficient : releaseCoefficient);
-        out[i] = envelope;
+        const auto x = std::abs ((right != nullptr ? left[i] + right[i] : left[i]) * 0.707f);
+        env = x + (env - x) * (x > env ? attack : release);
+        out[i] = juce::jlimit (0.0f, 1.0f, env * gain);
     }
 
     // A non-finite input would otherwise hold the envelope there for good.
-    if (! std::isfinite (envelope))
-        envelope = 0.0f;
-
-    const auto gain = gainSmoother.getNextValue();
-    juce::FloatVectorOperations::multiply (out, gain, (int) numSamples);
-    juce::FloatVectorOperations::clip (out, out, 0.0f, 1.0f, (int) numSamples);
+    envelope = std::isfinite (env) ? env : 0.0f;
 }

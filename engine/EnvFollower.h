@@ -14,12 +14,9 @@ class EnvFollower
 public:
     EnvFollower();
 
-    /** Copies the spec, sizes the work buffer and recomputes the attack and
-        release coefficients for the new rate. The envelope holds. */
+    /** Copies the spec and recomputes the attack and release coefficients
+        for the new rate. The envelope holds. */
     void prepare (const juce::dsp::ProcessSpec& spec);
-
-    /** Clears the work buffer; the envelope holds. */
-    void clearWorkBuffer();
 
     /** Envelope of the input's first one or two channels into channel 0 of
         `output`, numSamples values. */
@@ -48,7 +45,6 @@ private:
     float attackCoefficient = 0.0f;
     float releaseCoefficient = 0.0f;
     juce::LinearSmoothedValue<float> gainSmoother;
-    juce::AudioBuffer<float> workBuffer { 2, 512 };
 
     static constexpr double gainRampSeconds = 0.0005;
 

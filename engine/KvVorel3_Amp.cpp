@@ -51,15 +51,40 @@ void KvVorel3_Amp::process (const juce::dsp::ProcessContextReplacing<float>& con
     // The square root in double, so 1 gives exactly 0 dB; the floor is -24 dB.
     const auto amp = juce::jmax (0.0, (double) ampValue.load (std::memory_order_relaxed));
     ampGain.setGainDecibels ((float) (std::sqrt (amp) * 24.0 - 24.0));
-    ampGain.process (juce::dsp::ProcessContextReplacing<float> (block));
 
     panSmoother.setTargetValue (panValue.load (std::memory_order_relaxed));
     const auto p = juce::jlimit (0.0f, 1.0f, panSmoother.getNextValue());
+    const float panGains[] { panLookupTable (1.0f - p), panLookupTable (p) };
 
-    block.getSingleChannelBlock (0).multiplyBy (panLookupTable (1.0f - p));
+    if (ampGain.isSmoothing())
+    {
+        ampGain.process (juce::dsp::ProcessContextReplacing<float> (block));
 
-    if (block.getNumChannels() > 1)
-        block.getSingleChannelBlock (1).multiplyBy (panLookupTable (p));
+        for (size_t ch = 0; ch < juce::jmin ((size_t) 2, block.getNumChannels()); ++ch)
+            block.getSingleChannelBlock (ch).multiplyBy (panGains[ch]);
 
-    block.multiplyBy (makeUpGain);
+        block.multiplyBy (makeUpGain);
+        return;
+    }
+
+    // Settled: amp, pan and make-up in one pass, multiplied in the same order.
+    const auto g = ampGain.getGainLinear();
+
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* data = block.getChannelPointer (ch);
+
+        if (ch < 2)
+        {
+            const auto pan = panGains[ch];
+
+            for (size_t i = 0; i < n; ++i)
+                data[i] = ((data[i] * g) * pan) * makeUpGain;
+        }
+        else
+        {
+            for (size_t i = 0; i < n; ++i)
+                data[i] = (data[i] * g) * makeUpGain;
+        }
+    }
 }

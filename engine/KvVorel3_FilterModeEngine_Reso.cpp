@@ -2,6 +2,7 @@
 
 #include "core/CurveLambdas.h"
 #include "engine/KvVorel3_FilterModeEngine_SVF.h"
+#include "engine/NonFiniteSamples.h"
 
 #include <cmath>
 
@@ -18,13 +19,7 @@ constexpr int envDepthLane = 6;
 void replaceNonFinite (juce::dsp::AudioBlock<float>& block)
 {
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        auto* data = block.getChannelPointer (ch);
-
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            if (! std::isfinite (data[i]))
-                data[i] = 0.0f;
-    }
+        nonFiniteSamples::replaceWithZero (block.getChannelPointer (ch), block.getNumSamples());
 }
 } // namespace
 
@@ -123,7 +118,6 @@ void KvVorel3_FilterModeEngine_Reso::reset()
     cutoffModulation.clear();
     lfo1.reset();
     lfo2.reset();
-    envFollower.clearWorkBuffer();
 }
 
 void KvVorel3_FilterModeEngine_Reso::setBpm (float newBpm)
@@ -385,7 +379,7 @@ void KvVorel3_FilterModeEngine_Reso::process (const juce::dsp::ProcessContextRep
     const auto h = driveSmoother.getNextValue();
 
     if (driveOn.load (std::memory_order_relaxed))
-        KvVorel3_FilterModeEngine_SVF::sineDrive (oversampled, h * h * 29.0f + 1.0f, driveShaper);
+        KvVorel3_FilterModeEngine_SVF::sineDrive (oversampled, h * h * 29.0f + 1.0f);
 
     if (hostIsPlaying)
     {
@@ -461,15 +455,14 @@ void KvVorel3_FilterModeEngine_Reso::process (const juce::dsp::ProcessContextRep
     if (spreadSmoother.isSmoothing() || spreadSmoother.getCurrentValue() != spreadApplied)
         updateSpread();
 
-    // The three bands, each on its own copy of the oversampled input.
+    // The three bands, each filtering the oversampled input into its own buffer.
     const auto oversampledLength = oversampled.getNumSamples();
 
     for (int b = 0; b < numBands; ++b)
     {
         juce::dsp::AudioBlock<float> band (bandBuffers[(size_t) b]);
         band = band.getSubBlock (0, oversampledLength);
-        band.copyFrom (oversampled);
-        filters[b]->process (band, cutoffModulation.getReadPointer (b), r, oversampledLength);
+        filters[b]->process (oversampled, band, cutoffModulation.getReadPointer (b), r, oversampledLength);
     }
 
     mixBands (oversampled, mode);

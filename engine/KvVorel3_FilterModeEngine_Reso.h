@@ -97,7 +97,6 @@ private:
 
     // Audio-thread state.
     std::array<juce::AudioBuffer<float>, numBands> bandBuffers;
-    juce::dsp::WaveShaper<float> driveShaper { KvVorel3_FilterModeEngine_SVF::foldedFastSin };
     juce::LinearSmoothedValue<float> driveSmoother;
     juce::LinearSmoothedValue<float> resoSmoother;
     juce::LinearSmoothedValue<float> spreadSmoother;

@@ -38,9 +38,8 @@ public:
     static float svfCutoffSmoothTime (float x);
 
     /** Sine saturation with drive gain g (1..30), normalised so that a full
-        quarter wave reaches 1. */
-    static void sineDrive (juce::dsp::AudioBlock<float>& block, float gain,
-                           juce::dsp::WaveShaper<float>& shaper);
+        quarter wave reaches 1: foldedFastSin (x * g * pi / 10) / sin (g * pi / 10). */
+    static void sineDrive (juce::dsp::AudioBlock<float>& block, float gain);
 
     /** The drive's shaping function: the fast sine, with its argument folded
         into -pi..pi where the approximation holds. Beyond that range the
@@ -57,7 +56,6 @@ private:
     float withLane (int target, float rawValue) const;
 
     std::unique_ptr<SvfMultiModeFilter> filter;
-    juce::dsp::WaveShaper<float> driveShaper { foldedFastSin };
 
     // Handed over from parameterChanged; the audio thread reads each once per block.
     std::atomic<float> cutoffTarget { 1.0f };

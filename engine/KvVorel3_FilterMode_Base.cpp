@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/NonFiniteSamples.h"
+
 KvVorel3_FilterMode_Base::~KvVorel3_FilterMode_Base() = default;
 
 int KvVorel3_FilterMode_Base::getLatencySamples() const
@@ -114,13 +116,8 @@ bool KvVorel3_FilterMode_Base::containsNonFinite (const juce::dsp::AudioBlock<fl
     const auto n = juce::jmin (numSamples, block.getNumSamples());
 
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        const auto* data = block.getChannelPointer (ch);
-
-        for (size_t i = 0; i < n; ++i)
-            if (! std::isfinite (data[i]))
-                return true;
-    }
+        if (nonFiniteSamples::contains (block.getChannelPointer (ch), n))
+            return true;
 
     return false;
 }

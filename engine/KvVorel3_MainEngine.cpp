@@ -4,6 +4,7 @@
 
 #include "engine/KvVorel3_FilterModeEngine_Reso.h"
 #include "engine/KvVorel3_FilterModeEngine_SVF.h"
+#include "engine/NonFiniteSamples.h"
 
 namespace
 {
@@ -24,6 +25,15 @@ constexpr size_t gainPieceLength = 1024;
 
 void processGain (juce::dsp::Gain<float>& gain, juce::dsp::AudioBlock<float>& block)
 {
+    // Settled, the ramp would only repeat its target: one multiply, none at unity.
+    if (! gain.isSmoothing())
+    {
+        if (const auto g = gain.getGainLinear(); g != 1.0f)
+            block.multiplyBy (g);
+
+        return;
+    }
+
     for (size_t start = 0; start < block.getNumSamples(); start += gainPieceLength)
     {
         auto piece = block.getSubBlock (start, juce::jmin (gainPieceLength, block.getNumSamples() - start));
@@ -45,18 +55,7 @@ bool replaceNonFinite (juce::dsp::AudioBlock<float>& block)
     bool found = false;
 
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        auto* samples = block.getChannelPointer (ch);
-
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-        {
-            if (! std::isfinite (samples[i]))
-            {
-                samples[i] = 0.0f;
-                found = true;
-            }
-        }
-    }
+        found |= nonFiniteSamples::replaceWithZero (block.getChannelPointer (ch), block.getNumSamples());
 
     return found;
 }

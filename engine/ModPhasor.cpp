@@ -20,7 +20,10 @@ void ModPhasor::rearmRateRamp()
 
 float ModPhasor::wrapPhase (double value)
 {
-    auto wrapped = (float) std::fmod (value, 1.0);
+    // The running phase stays below 2: there fmod is an exact single subtraction
+    // (x - 1 is exact for x in 1..2), so the library call is only for the rest.
+    auto wrapped = (float) (value >= 0.0 && value < 2.0 ? (value < 1.0 ? value : value - 1.0)
+                                                         : std::fmod (value, 1.0));
 
     if (wrapped < 0.0f)
         wrapped += 1.0f;

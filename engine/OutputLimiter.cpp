@@ -4,7 +4,7 @@
 
 OutputLimiter::OutputLimiter()
 {
-    allocateBuffers ((size_t) ringLength, processSpec.numChannels);
+    allocateRing (processSpec.numChannels);
     setDefaults();
 }
 
@@ -18,14 +18,9 @@ void OutputLimiter::setDefaults()
     clear();
 }
 
-void OutputLimiter::allocateBuffers (size_t samplesPerChannel, size_t ringChannels)
+void OutputLimiter::allocateRing (size_t ringChannels)
 {
-    bufferLength = samplesPerChannel;
-    inputCopy = juce::dsp::AudioBlock<float> (inputCopyStorage, 2, bufferLength);
-    delayRing = juce::dsp::AudioBlock<float> (delayRingStorage, juce::jmax ((size_t) 1, ringChannels), bufferLength);
-    gainBuffer = juce::dsp::AudioBlock<float> (gainStorage, 1, bufferLength);
-    peakBuffer = juce::dsp::AudioBlock<float> (peakStorage, 1, bufferLength);
-    magnitudeBuffer = juce::dsp::AudioBlock<float> (magnitudeStorage, 2, bufferLength);
+    delayRing = juce::dsp::AudioBlock<float> (delayRingStorage, juce::jmax ((size_t) 1, ringChannels), (size_t) ringLength);
 }
 
 void OutputLimiter::prepare (const juce::dsp::ProcessSpec& spec)
@@ -33,7 +28,7 @@ void OutputLimiter::prepare (const juce::dsp::ProcessSpec& spec)
     processSpec = spec;
     attackEnvelope.setSampleRate ((float) spec.sampleRate);
     releaseEnvelope.setSampleRate ((float) spec.sampleRate);
-    allocateBuffers (juce::jmax ((size_t) ringLength, (size_t) spec.maximumBlockSize), spec.numChannels);
+    allocateRing (spec.numChannels);
     clear();
 }
 
@@ -59,11 +54,7 @@ void OutputLimiter::setThresholdDb (float decibels)
 
 void OutputLimiter::clear()
 {
-    inputCopy.clear();
     delayRing.clear();
-    gainBuffer.clear();
-    peakBuffer.clear();
-    magnitudeBuffer.clear();
     holdCounter = 0;
     heldPeak = thresholdGain;
     envelope = thresholdGain;
@@ -74,81 +65,84 @@ void OutputLimiter::process (const juce::dsp::ProcessContextReplacing<float>& co
 {
     auto& block = context.getOutputBlock();
     const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) 2, delayRing.getNumChannels());
-    auto remaining = (size_t) juce::jlimit (0, (int) block.getNumSamples(), numSamples);
+    const auto n = (size_t) juce::jlimit (0, (int) block.getNumSamples(), numSamples);
 
     if (numChannels == 0)
         return;
 
-    // Longer requests than the work buffers are split; the limiter's state carries across.
-    for (size_t start = 0; remaining > 0;)
-    {
-        const auto chunk = juce::jmin (remaining, bufferLength);
-        auto sub = block.getSubBlock (start, chunk);
-        processChunk (sub, numChannels, chunk);
-        start += chunk;
-        remaining -= chunk;
-    }
+    // Any length in one pass: the state lives in the ring and a few numbers.
+    if (numChannels == 2)
+        processChannels<2> (block, n);
+    else
+        processChannels<1> (block, n);
 }
 
-void OutputLimiter::processChunk (juce::dsp::AudioBlock<float>& block, size_t numChannels, size_t numSamples)
+template <int numChannels>
+void OutputLimiter::processChannels (juce::dsp::AudioBlock<float>& block, size_t numSamples)
 {
-    const auto n = (int) numSamples;
+    // One pass, with the limiter's state in locals: stores to the audio could
+    // alias the members, which would otherwise go back to memory every sample.
+    float* audio[numChannels];
+    float* ring[numChannels];
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
     {
-        auto* copy = inputCopy.getChannelPointer (ch);
-        const auto* in = block.getChannelPointer (ch);
-
-        // A non-finite sample would stay in the ring and the envelope; it is taken as silence.
-        for (int i = 0; i < n; ++i)
-            copy[i] = std::isfinite (in[i]) ? in[i] : 0.0f;
-
-        juce::FloatVectorOperations::abs (magnitudeBuffer.getChannelPointer (ch), copy, n);
+        audio[ch] = block.getChannelPointer (ch);
+        ring[ch] = delayRing.getChannelPointer (ch);
     }
 
-    auto* peaks = peakBuffer.getChannelPointer (0);
-
-    if (numChannels == 2)
-        juce::FloatVectorOperations::max (peaks, magnitudeBuffer.getChannelPointer (0), magnitudeBuffer.getChannelPointer (1), n);
-    else
-        juce::FloatVectorOperations::copy (peaks, magnitudeBuffer.getChannelPointer (0), n);
-
-    auto* gains = gainBuffer.getChannelPointer (0);
     const auto attackCoefficient = attackEnvelope.getCoefficient();
     const auto releaseCoefficient = releaseEnvelope.getCoefficient();
+    const auto threshold = thresholdGain;
+    const auto lookahead = lookaheadSamples;
+    const auto mask = delayMask;
+    auto held = heldPeak;
+    auto env = envelope;
+    auto hold = holdCounter;
+    auto write = writePosition;
 
-    for (int i = 0; i < n; ++i)
+    for (size_t i = 0; i < numSamples; ++i)
     {
-        const auto d = juce::jmax (thresholdGain, peaks[i]);
+        // A non-finite sample would stay in the ring and the envelope; it is taken as silence.
+        float input[numChannels];
+        auto peak = 0.0f;
 
-        if (++holdCounter >= lookaheadSamples || d > heldPeak)
+        for (int ch = 0; ch < numChannels; ++ch)
         {
-            holdCounter = 0;
-            heldPeak = d;
+            input[ch] = std::isfinite (audio[ch][i]) ? audio[ch][i] : 0.0f;
+            peak = ch == 0 ? std::abs (input[0]) : juce::jmax (peak, std::abs (input[ch]));
         }
 
-        const auto coefficient = heldPeak > envelope ? attackCoefficient : releaseCoefficient;
-        envelope = heldPeak + (envelope - heldPeak) * coefficient;
+        const auto d = juce::jmax (threshold, peak);
 
-        if (! std::isfinite (envelope))
-            envelope = heldPeak = thresholdGain;
+        if (++hold >= lookahead || d > held)
+        {
+            hold = 0;
+            held = d;
+        }
+
+        const auto coefficient = held > env ? attackCoefficient : releaseCoefficient;
+        env = held + (env - held) * coefficient;
+
+        if (! std::isfinite (env))
+            env = held = threshold;
 
         // Only a threshold of -100 dB or less lets the envelope reach 0: that mutes.
-        gains[i] = envelope > 0.0f ? thresholdGain / envelope : 0.0f;
+        const auto gain = env > 0.0f ? threshold / env : 0.0f;
+        const auto readPosition = (write - lookahead) & mask;
 
-        const auto readPosition = (writePosition - lookaheadSamples) & delayMask;
-
-        for (size_t ch = 0; ch < numChannels; ++ch)
+        for (int ch = 0; ch < numChannels; ++ch)
         {
-            auto* ring = delayRing.getChannelPointer (ch);
-            const auto delayed = ring[readPosition];
-            ring[writePosition] = inputCopy.getSample ((int) ch, i);
-            block.setSample ((int) ch, i, delayed);
+            const auto delayed = ring[ch][readPosition];
+            ring[ch][write] = input[ch];
+            audio[ch][i] = delayed * gain;
         }
 
-        writePosition = (writePosition + 1) & delayMask;
+        write = (write + 1) & mask;
     }
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), gains, n);
+    heldPeak = held;
+    envelope = env;
+    holdCounter = hold;
+    writePosition = write;
 }

@@ -16,7 +16,7 @@ public:
     /** Placeholder rate, 1 ms attack, 10 ms release, then clear. */
     void setDefaults();
 
-    /** Sizes the work buffers; the lookahead follows only the next setAttackTime. */
+    /** Sizes the delay ring; the lookahead follows only the next setAttackTime. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Also sets the lookahead: the limiter looks exactly one attack time ahead. */
@@ -34,8 +34,10 @@ public:
     float getThresholdGain() const noexcept { return thresholdGain; }
 
 private:
-    void allocateBuffers (size_t samplesPerChannel, size_t ringChannels);
-    void processChunk (juce::dsp::AudioBlock<float>& block, size_t numChannels, size_t numSamples);
+    void allocateRing (size_t ringChannels);
+
+    template <int numChannels>
+    void processChannels (juce::dsp::AudioBlock<float>& block, size_t numSamples);
 
     juce::dsp::ProcessSpec processSpec { 1000.0, 10, 2 };
     float thresholdDb = 0.0f;
@@ -51,9 +53,8 @@ private:
     int delayMask = ringLength - 1;
     int writePosition = 0;
 
-    juce::HeapBlock<char> inputCopyStorage, delayRingStorage, gainStorage, peakStorage, magnitudeStorage;
-    juce::dsp::AudioBlock<float> inputCopy, delayRing, gainBuffer, peakBuffer, magnitudeBuffer;
-    size_t bufferLength = 0;
+    juce::HeapBlock<char> delayRingStorage;
+    juce::dsp::AudioBlock<float> delayRing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputLimiter)
 };

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+namespace
+{
+    const curveLambdas::LogRange cutoffCurve (32.0f, 18000.0f);
+} // namespace
+
 ResoBandPassFilter::ResoBandPassFilter()
 {
     tanTable.initialise ([] (float x) { return std::tan (x); }, 0.0f, 1.0f, 128);
@@ -26,7 +31,7 @@ void ResoBandPassFilter::reset()
 
 float ResoBandPassFilter::cutoffToHz (float cutoff)
 {
-    return curveLambdas::curveLogRange (cutoff, 32.0f, 18000.0f);
+    return cutoffCurve (cutoff);
 }
 
 void ResoBandPassFilter::resoUpdateCoefficients (float cutoff, float shapedResonance)
@@ -45,43 +50,41 @@ void ResoBandPassFilter::resoUpdateCoefficients (float cutoff, float shapedReson
 
 void ResoBandPassFilter::process (juce::dsp::AudioBlock<float>& block, const float* modulation, float resonance, size_t numSamples)
 {
-    const auto numChannels = juce::jmin ((size_t) maxChannels, block.getNumChannels());
-    numSamples = juce::jmin (numSamples, block.getNumSamples());
+    process (block, block, modulation, resonance, numSamples);
+}
+
+void ResoBandPassFilter::process (const juce::dsp::AudioBlock<float>& source, juce::dsp::AudioBlock<float>& destination,
+                                  const float* modulation, float resonance, size_t numSamples)
+{
+    const auto numChannels = juce::jmin ((size_t) maxChannels, source.getNumChannels(), destination.getNumChannels());
+    numSamples = juce::jmin (numSamples, source.getNumSamples(), destination.getNumSamples());
 
     const auto shapedResonance = (float) std::pow ((double) resonance, 0.5) * 0.892f + 0.1f;
     smoothingCoefficient = 0.693147f / juce::jmax (1.0f, sampleRate * rateFactor * cutoffSmoothTime);
     updateCountdown = 0;
 
-    const auto halfLength = juce::jmax ((size_t) 1, numSamples / 2);
-    float modulationValue = 0.0f;
+    const float* in[maxChannels] {};
+    float* out[maxChannels] {};
 
-    for (size_t i = 0; i < numSamples; ++i)
+    for (size_t ch = 0; ch < numChannels; ++ch)
     {
-        // One host-rate modulation value serves two oversampled samples.
-        if ((i & 1) == 0)
-            modulationValue = modulation != nullptr ? modulation[(i / 2) % halfLength] : 0.0f;
-
-        const auto c = juce::jlimit (0.0f, 1.0f, modulationValue + cutoffTarget);
-        cutoffSmoothed += (c - cutoffSmoothed) * smoothingCoefficient;
-
-        if (--updateCountdown <= 0)
-        {
-            updateCountdown = updateInterval;
-            resoUpdateCoefficients (cutoffSmoothed, shapedResonance);
-        }
-
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            auto* data = block.getChannelPointer (ch);
-            const auto x = data[i];
-            const auto u = x - s2[ch];
-            const auto band = a1 * s1[ch] + a2 * u;
-            const auto low = s2[ch] + a2 * s1[ch] + a3 * u;
-            s1[ch] = 2.0f * band - s1[ch];
-            s2[ch] = 2.0f * low - s2[ch];
-            data[i] = band;
-        }
+        in[ch] = source.getChannelPointer (ch);
+        out[ch] = destination.getChannelPointer (ch);
     }
+
+    // Without modulation the cutoff reads a single zero.
+    static constexpr float noModulation[1] {};
+    const auto modulationLength = modulation != nullptr ? juce::jmax ((size_t) 1, numSamples / 2) : (size_t) 1;
+
+    if (modulation == nullptr)
+        modulation = noModulation;
+
+    if (numChannels == 2)
+        processChannels<2> (in, out, modulation, modulationLength, shapedResonance, numSamples);
+    else if (numChannels == 1)
+        processChannels<1> (in, out, modulation, modulationLength, shapedResonance, numSamples);
+    else
+        processChannels<0> (in, out, modulation, modulationLength, shapedResonance, numSamples);
 
     for (int ch = 0; ch < maxChannels; ++ch)
     {
@@ -95,4 +98,74 @@ void ResoBandPassFilter::process (juce::dsp::AudioBlock<float>& block, const flo
 
     if (! std::isfinite (cutoffSmoothed))
         cutoffSmoothed = 0.0f;
+}
+
+template <int numChannels>
+void ResoBandPassFilter::processChannels (const float* const* in, float* const* out, const float* modulation,
+                                          size_t modulationLength, float shapedResonance, size_t numSamples)
+{
+    // Locals throughout: stores to the audio could alias the members, which
+    // would otherwise go back to memory on every sample.
+    const auto target = cutoffTarget;
+    const auto smoothing = smoothingCoefficient;
+    auto smoothed = cutoffSmoothed;
+    float z1[maxChannels], z2[maxChannels];
+
+    for (int ch = 0; ch < maxChannels; ++ch)
+    {
+        z1[ch] = s1[ch];
+        z2[ch] = s2[ch];
+    }
+
+    // One host-rate modulation value serves two oversampled samples.
+    auto stepCutoff = [&] (size_t i)
+    {
+        auto index = i >> 1;
+
+        if (index >= modulationLength)
+            index %= modulationLength;
+
+        const auto c = juce::jlimit (0.0f, 1.0f, modulation[index] + target);
+        smoothed += (c - smoothed) * smoothing;
+    };
+
+    // The coefficients follow the smoothed cutoff at the first sample of every 32.
+    for (size_t start = 0; start < numSamples; start += (size_t) updateInterval)
+    {
+        const auto end = juce::jmin (numSamples, start + (size_t) updateInterval);
+
+        stepCutoff (start);
+        resoUpdateCoefficients (smoothed, shapedResonance);
+        const auto c1 = a1, c2 = a2, c3 = a3;
+
+        auto filterSample = [&] (size_t i)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const auto x = in[ch][i];
+                const auto u = x - z2[ch];
+                const auto band = c1 * z1[ch] + c2 * u;
+                const auto low = z2[ch] + c2 * z1[ch] + c3 * u;
+                z1[ch] = 2.0f * band - z1[ch];
+                z2[ch] = 2.0f * low - z2[ch];
+                out[ch][i] = band;
+            }
+        };
+
+        filterSample (start);
+
+        for (auto i = start + 1; i < end; ++i)
+        {
+            stepCutoff (i);
+            filterSample (i);
+        }
+    }
+
+    cutoffSmoothed = smoothed;
+
+    for (int ch = 0; ch < maxChannels; ++ch)
+    {
+        s1[ch] = z1[ch];
+        s2[ch] = z2[ch];
+    }
 }

@@ -25,6 +25,11 @@ public:
         (the block runs at twice the modulation's rate); `resonance` is 0..1. */
     void process (juce::dsp::AudioBlock<float>& block, const float* modulation, float resonance, size_t numSamples);
 
+    /** As above, reading `source` and writing `destination` (same channel
+        count and length), which saves copying the input first. */
+    void process (const juce::dsp::AudioBlock<float>& source, juce::dsp::AudioBlock<float>& destination,
+                  const float* modulation, float resonance, size_t numSamples);
+
     /** Sets a1..a3 and k for a cutoff 0..1 and an already shaped resonance. */
     void resoUpdateCoefficients (float cutoff, float shapedResonance);
 
@@ -40,6 +45,10 @@ public:
     float rateFactor = 1.0f;
 
 private:
+    template <int numChannels>
+    void processChannels (const float* const* in, float* const* out, const float* modulation,
+                          size_t modulationLength, float shapedResonance, size_t numSamples);
+
     static constexpr int updateInterval = 32;
     static constexpr int maxChannels = 2;
 

@@ -20,6 +20,7 @@ namespace
 } // namespace
 
 SvfMultiModeFilter::SvfMultiModeFilter()
+    : cutoffCurve (minCutoffHz, maxCutoffHz)
 {
     sqrtTable.initialise ([] (float x) { return std::sqrt (x); }, 0.0f, 1.0f, 128);
     tanTable.initialise ([] (float x) { return std::tan (x); }, 0.0f, 1.0f, 128);
@@ -54,10 +55,16 @@ float SvfMultiModeFilter::shapeResonance (float resonance)
 void SvfMultiModeFilter::svfUpdateCoefficients (float cutoff, float shapedResonance, float offsetOctaves)
 {
     // No factor pi: the tan argument is fc / sampleRate, tuned by ear that way.
-    const auto fc = curveLambdas::curveLogRange (cutoff, minCutoffHz, maxCutoffHz);
+    const auto fc = cutoffCurve (cutoff);
     const auto gRight = tanTable.processSampleUnchecked (juce::jlimit (0.0f, 1.0f, fc / sampleRate));
 
-    auto fcLeft = offsetOctaves == 0.0f ? fc : fc * std::pow (2.0f, offsetOctaves);
+    if (offsetOctaves != cachedOffsetOctaves)
+    {
+        cachedOffsetOctaves = offsetOctaves;
+        cachedOffsetFactor = std::pow (2.0f, offsetOctaves);
+    }
+
+    auto fcLeft = offsetOctaves == 0.0f ? fc : fc * cachedOffsetFactor;
     fcLeft = juce::jlimit (minCutoffHz, maxOffsetCutoffHz, fcLeft);
     const auto gLeft = tanTable.processSampleUnchecked (juce::jlimit (0.0f, 1.0f, fcLeft / sampleRate));
 
@@ -108,7 +115,6 @@ void SvfMultiModeFilter::process (juce::dsp::AudioBlock<float>& block, const flo
     const auto n = juce::jlimit (0, (int) block.getNumSamples(), numSamples);
     const auto numChannels = juce::jmin ((size_t) maxChannels, block.getNumChannels());
     const auto shapedResonance = shapeResonance (resonance);
-    const auto lfoLength = numSamples / 2;
 
     smoothingCoefficient = 0.693147f / juce::jmax (1.0f, sampleRate * rateFactor * cutoffSmoothTime);
     updateCountdown = 0;
@@ -117,41 +123,19 @@ void SvfMultiModeFilter::process (juce::dsp::AudioBlock<float>& block, const flo
     for (size_t ch = 0; ch < numChannels; ++ch)
         channels[ch] = block.getChannelPointer (ch);
 
-    float lfoValue = 0.0f;
+    // Without modulation the offset reads a single zero.
+    static constexpr float noModulation[1] {};
+    const auto lfoLength = lfo != nullptr ? numSamples / 2 : 1;
 
-    for (int i = 0; i < n; ++i)
-    {
-        // One host-rate LFO value serves two oversampled samples.
-        if ((i & 1) == 0 && lfo != nullptr)
-            lfoValue = lfo[lfoLength > 0 ? (i / 2) % lfoLength : 0];
+    if (lfo == nullptr)
+        lfo = noModulation;
 
-        const auto c = juce::jlimit (0.0f, 1.0f, lfoValue + cutoffTarget);
-        cutoffSmoothed += (c - cutoffSmoothed) * smoothingCoefficient;
-
-        if (--updateCountdown <= 0)
-        {
-            updateCountdown = updateInterval;
-            svfUpdateCoefficients (cutoffSmoothed, shapedResonance, offsetOctaves);
-            svfModeMorph (mode);
-        }
-
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            const auto& co = coefficients[ch];
-            auto& z1 = s1[ch];
-            auto& z2 = s2[ch];
-            const auto x = channels[ch][i];
-
-            const auto u = x - z2;
-            const auto band = co.a1 * z1 + co.a2 * u;
-            const auto low = z2 + co.a2 * z1 + co.a3 * u;
-            z1 = 2.0f * band - z1;
-            z2 = 2.0f * low - z2;
-            const auto high = x - co.k * band - low;
-
-            channels[ch][i] = bandPassWeight * band + lowPassWeight * low + highPassWeight * high;
-        }
-    }
+    if (numChannels == 2)
+        processChannels<2> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n);
+    else if (numChannels == 1)
+        processChannels<1> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n);
+    else
+        processChannels<0> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n);
 
     flushTiny (cutoffSmoothed);
 
@@ -159,6 +143,86 @@ void SvfMultiModeFilter::process (juce::dsp::AudioBlock<float>& block, const flo
     {
         flushTiny (s1[ch]);
         flushTiny (s2[ch]);
+    }
+}
+
+template <int numChannels>
+void SvfMultiModeFilter::processChannels (float* const* channels, const float* lfo, int lfoLength, float mode,
+                                          float offsetOctaves, float shapedResonance, int numSamples)
+{
+    // Everything the sample loop touches lives in locals: stores to the audio
+    // would otherwise force the members back to memory on every sample.
+    const auto target = cutoffTarget;
+    const auto smoothing = smoothingCoefficient;
+    auto smoothed = cutoffSmoothed;
+    float z1[maxChannels], z2[maxChannels];
+
+    for (int ch = 0; ch < maxChannels; ++ch)
+    {
+        z1[ch] = s1[(size_t) ch];
+        z2[ch] = s2[(size_t) ch];
+    }
+
+    if (numSamples > 0)
+        svfModeMorph (mode);
+
+    const auto lp = lowPassWeight, bp = bandPassWeight, hp = highPassWeight;
+
+    // One host-rate LFO value serves two oversampled samples.
+    auto stepCutoff = [&] (int i)
+    {
+        auto index = i >> 1;
+
+        if (index >= lfoLength)
+            index = lfoLength > 0 ? index % lfoLength : 0;
+
+        const auto c = juce::jlimit (0.0f, 1.0f, lfo[index] + target);
+        smoothed += (c - smoothed) * smoothing;
+    };
+
+    // The coefficients follow the smoothed cutoff at the first sample of every 32.
+    for (int start = 0; start < numSamples; start += updateInterval)
+    {
+        const auto end = juce::jmin (numSamples, start + updateInterval);
+
+        stepCutoff (start);
+        svfUpdateCoefficients (smoothed, shapedResonance, offsetOctaves);
+
+        Coefficients co[maxChannels];
+        for (size_t ch = 0; ch < (size_t) maxChannels; ++ch)
+            co[ch] = coefficients[ch];
+
+        auto filterSample = [&] (int i)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const auto x = channels[ch][i];
+                const auto u = x - z2[ch];
+                const auto band = co[ch].a1 * z1[ch] + co[ch].a2 * u;
+                const auto low = z2[ch] + co[ch].a2 * z1[ch] + co[ch].a3 * u;
+                z1[ch] = 2.0f * band - z1[ch];
+                z2[ch] = 2.0f * low - z2[ch];
+                const auto high = x - co[ch].k * band - low;
+
+                channels[ch][i] = bp * band + lp * low + hp * high;
+            }
+        };
+
+        filterSample (start);
+
+        for (int i = start + 1; i < end; ++i)
+        {
+            stepCutoff (i);
+            filterSample (i);
+        }
+    }
+
+    cutoffSmoothed = smoothed;
+
+    for (int ch = 0; ch < maxChannels; ++ch)
+    {
+        s1[(size_t) ch] = z1[ch];
+        s2[(size_t) ch] = z2[ch];
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "core/CurveLambdas.h"
+
 /** Stereo state-variable filter (trapezoidal integration) that morphs from
     low-pass (mode 0) through band-pass (0.5) to high-pass (1), with an
     equal-power crossfade in between.
@@ -69,6 +71,10 @@ public:
     float cutoffSmoothTime = 0.015f; // seconds
 
 private:
+    template <int numChannels>
+    void processChannels (float* const* channels, const float* lfo, int lfoLength, float mode,
+                          float offsetOctaves, float shapedResonance, int numSamples);
+
     int updateCountdown = 0;
     std::array<float, maxChannels> s1 {}, s2 {};
     std::array<Coefficients, maxChannels> coefficients {};
@@ -76,6 +82,9 @@ private:
     float cutoffSmoothed = 0.0f;
     float smoothingCoefficient = 0.0f;
     juce::dsp::LookupTableTransform<float> sqrtTable, tanTable;
+    curveLambdas::LogRange cutoffCurve;
+    // 2^offset for the last offset seen: the offset holds for a whole block.
+    float cachedOffsetOctaves = 0.0f, cachedOffsetFactor = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SvfMultiModeFilter)
 };

@@ -1,6 +1,7 @@
 #include "engine/ThreeBandEq.h"
 
 #include "core/CurveLambdas.h"
+#include "engine/NonFiniteSamples.h"
 
 #include <cmath>
 
@@ -14,13 +15,8 @@ float decibelsToGain (float dB)
 bool isFiniteBlock (const juce::dsp::AudioBlock<float>& block)
 {
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        const auto* data = block.getChannelPointer (ch);
-
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            if (! std::isfinite (data[i]))
-                return false;
-    }
+        if (nonFiniteSamples::contains (block.getChannelPointer (ch), block.getNumSamples()))
+            return false;
 
     return true;
 }
@@ -48,7 +44,8 @@ void ThreeBandEq::initCoefficients()
         frequencyTargets[b].store (defaultFrequency, std::memory_order_relaxed);
     }
 
-    bands.prepare (processSpec);
+    states.resize (processSpec.numChannels);
+    clearStates();
 
     for (size_t b = 0; b < numBands; ++b)
     {
@@ -84,12 +81,19 @@ void ThreeBandEq::prepare (const juce::dsp::ProcessSpec& spec)
         buildBand (b, builtFrequency[b], builtGain[b]);
     }
 
-    bands.prepare (processSpec);
+    states.resize (processSpec.numChannels);
+    clearStates();
 }
 
 void ThreeBandEq::reset()
 {
-    bands.reset();
+    clearStates();
+}
+
+void ThreeBandEq::clearStates()
+{
+    for (auto& channel : states)
+        channel.fill ({});
 }
 
 void ThreeBandEq::parameterChanged (const juce::String& parameterID, float value)
@@ -150,28 +154,67 @@ void ThreeBandEq::buildBand (size_t band, float frequency, float gain)
     const auto coefficients = band == high ? Maker::makeHighShelf (rate, f, bandQ[band], g)
                                            : Maker::makePeakFilter (rate, f, bandQ[band], g);
 
-    // Assigning into the shared object reuses its storage: no allocation,
-    // and both channels' filters see the new set from this block on.
-    switch (band)
-    {
-        case low:  *bands.get<low>().state = coefficients; break;
-        case mid:  *bands.get<mid>().state = coefficients; break;
-        default:   *bands.get<high>().state = coefficients; break;
-    }
+    // Assigning normalises by a0 and reuses the storage: no allocation.
+    this->coefficients[band] = coefficients;
 }
 
 void ThreeBandEq::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     takeTargets();
     updateCoefficients();
-    bands.process (context);
+
+    auto& block = context.getOutputBlock();
+    const auto numChannels = juce::jmin (block.getNumChannels(), states.size());
+    const auto numSamples = block.getNumSamples();
+
+    float c[numBands][5];
+
+    for (size_t b = 0; b < numBands; ++b)
+        std::copy_n (coefficients[b].getRawCoefficients(), 5, c[b]);
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        auto* data = block.getChannelPointer (ch);
+        auto& st = states[ch];
+        float v1[numBands], v2[numBands];
+
+        for (size_t b = 0; b < numBands; ++b)
+        {
+            v1[b] = st[b].v1;
+            v2[b] = st[b].v2;
+        }
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            auto x = data[i];
+
+            for (size_t b = 0; b < numBands; ++b)
+            {
+                const auto y = (x * c[b][0]) + v1[b];
+                v1[b] = (x * c[b][1]) - (y * c[b][3]) + v2[b];
+                v2[b] = (x * c[b][2]) - (y * c[b][4]);
+                x = y;
+            }
+
+            data[i] = x;
+        }
+
+        // Denormal guard, once per block as for JUCE's own filters.
+        for (size_t b = 0; b < numBands; ++b)
+        {
+            for (auto* v : { &v1[b], &v2[b] })
+                if (! (*v < -1.0e-8f || *v > 1.0e-8f))
+                    *v = 0.0f;
+
+            st[b].v1 = v1[b];
+            st[b].v2 = v2[b];
+        }
+    }
 
     // A non-finite input would otherwise stay in the filter state for good.
-    auto& block = context.getOutputBlock();
-
     if (! isFiniteBlock (block))
     {
-        bands.reset();
+        clearStates();
         block.clear();
     }
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 /** The three-band equaliser after the dry/wet sum: a low peak, a mid peak and
     a high shelf in series, each with a gain of -12..+12 dB and a frequency
@@ -49,16 +50,23 @@ public:
     float getBandGain (int band) const noexcept { return builtGain[(size_t) band]; }
 
 private:
-    using BandFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>,
-                                                      juce::dsp::IIR::Coefficients<float>>;
+    /** One band's biquad memory for one channel (transposed direct form II). */
+    struct BandState
+    {
+        float v1 = 0.0f, v2 = 0.0f;
+    };
 
     void initCoefficients();
+    void clearStates();
     void updateCoefficients();
     void buildBand (size_t band, float frequency, float gain);
     void takeTargets();
 
     juce::dsp::ProcessSpec processSpec { 44100.0, 512, 2 };
-    juce::dsp::ProcessorChain<BandFilter, BandFilter, BandFilter> bands;
+    // The bands run in series; each sample goes through all three before the
+    // next, so the three recurrences overlap instead of taking turns.
+    std::array<juce::dsp::IIR::Coefficients<float>, numBands> coefficients;
+    std::vector<std::array<BandState, numBands>> states;
 
     std::array<juce::LinearSmoothedValue<float>, numBands> gainSmoothers;
     std::array<juce::LinearSmoothedValue<float>, numBands> frequencySmoothers;

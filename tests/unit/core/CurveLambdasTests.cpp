@@ -109,6 +109,25 @@ TEST (CurveLambdas, LogRangeWithEqualBoundsIsConstant)
         EXPECT_NEAR (curveLogRange (x, 440.0f, 440.0f), 440.0f, 440.0f * 1.0e-6f) << "x " << x;
 }
 
+TEST (CurveLambdas, FixedLogRangeGivesTheSameBitsAsCurveLogRange)
+{
+    // The filters read their cutoffs through LogRange; any drift would retune them.
+    struct Case { float lo, hi; };
+    const Case cases[] { { 32.0f, 18000.0f }, { 26.0f, 20060.0f }, { 0.01f, 20.0f }, { 440.0f, 440.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.lo) + ".." + std::to_string (c.hi));
+        const curveLambdas::LogRange range (c.lo, c.hi);
+
+        for (float x : { -0.25f, 0.0f, 1.0e-7f, 0.3f, 0.5f, 0.77777f, 1.0f, 1.5f })
+            EXPECT_EQ (range (x), curveLogRange (x, c.lo, c.hi)) << "x " << x;
+
+        for (int i = 0; i <= 4096; ++i)
+            ASSERT_EQ (range ((float) i / 4096.0f), curveLogRange ((float) i / 4096.0f, c.lo, c.hi)) << "i " << i;
+    }
+}
+
 TEST (CurveLambdas, ExpAndLogAreRoundedFromDoublePrecision)
 {
     // Bit-exact against the double-precision recipe: float product, double exp.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/ModLfo.h"
@@ -314,4 +315,31 @@ TEST (ModShapeFactory, ShapesAtKeyPoints)
         SCOPED_TRACE ("shape " + juce::String (c.shape) + " at " + juce::String (c.x));
         EXPECT_NEAR (modShapeFactory (c.shape) (c.x), c.expected, 1.0e-6f);
     }
+}
+
+TEST (ModPhasor, WrapPhaseMatchesTheRemainderAfterDivisionByOne)
+{
+    // The phase wraps on every sample; the fast path for 0..2 must give the
+    // same bits as the general remainder, at the edges as well.
+    auto reference = [] (double value)
+    {
+        auto wrapped = (float) std::fmod (value, 1.0);
+
+        if (wrapped < 0.0f)
+            wrapped += 1.0f;
+
+        return wrapped >= 0.0f && wrapped < 1.0f ? wrapped : 0.0f;
+    };
+
+    std::vector<double> values { -0.0, 0.0, 1.0, 2.0, -1.0, 0.99999994, 1.0000001, 1.9999999, 2.0000001,
+                                 -0.25, 3.75, 1.0e9 + 0.5, -1.0e-12, (double) (0.7f + 0.6f) };
+
+    for (int i = -3000; i <= 3000; ++i)
+        values.push_back ((double) ((float) i / 1000.0f + 0.000123f));
+
+    for (auto v : values)
+        EXPECT_EQ (ModPhasor::wrapPhase (v), reference (v)) << "value " << v;
+
+    EXPECT_EQ (ModPhasor::wrapPhase (std::nan ("")), 0.0f);
+    EXPECT_EQ (ModPhasor::wrapPhase (INFINITY), 0.0f);
 }

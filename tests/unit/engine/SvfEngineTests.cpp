@@ -281,12 +281,11 @@ TEST (SvfEngine, SineDriveStaysBoundedFarBeyondFullScale)
     // must keep folding like a sine there, never exceed its normalised peak.
     juce::AudioBuffer<float> buffer (1, 4096);
     juce::dsp::AudioBlock<float> block (buffer);
-    juce::dsp::WaveShaper<float> shaper { KvVorel3_FilterModeEngine_SVF::foldedFastSin };
 
     for (size_t i = 0; i < 4096; ++i)
         block.setSample (0, (int) i, -4.0f + 8.0f * (float) i / 4095.0f);
 
-    KvVorel3_FilterModeEngine_SVF::sineDrive (block, 30.0f, shaper);
+    KvVorel3_FilterModeEngine_SVF::sineDrive (block, 30.0f);
 
     EXPECT_LE (block.findMinAndMax().getEnd(), 1.0f + 1.0e-3f);
     EXPECT_GE (block.findMinAndMax().getStart(), -1.0f - 1.0e-3f);
