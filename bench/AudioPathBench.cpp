@@ -7,6 +7,28 @@ using namespace kvbench;
 
 namespace
 {
+/** Hands out consecutive blocks of a long stretch of noise, so that every
+    case sees the same varied input. */
+struct NoiseFeed
+{
+    explicit NoiseFeed (int blockSizeToUse) : blockSize (blockSizeToUse), source (2, blockSizeToUse * 64), buffer (2, blockSizeToUse)
+    {
+        fillNoise (source);
+    }
+
+    juce::AudioBuffer<float>& next()
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, source, ch, offset, blockSize);
+
+        offset = (offset + blockSize) % source.getNumSamples();
+        return buffer;
+    }
+
+    int blockSize, offset = 0;
+    juce::AudioBuffer<float> source, buffer;
+};
+
 // Each iteration processes one block; the counters report stereo frames.
 void setFrameCounters (benchmark::State& state, int blockSize, double sampleRate)
 {
@@ -21,25 +43,16 @@ void processorBench (benchmark::State& state, const Configuration* config, doubl
     apply (processor, *config);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    juce::AudioBuffer<float> source (2, blockSize * 64), buffer (2, blockSize);
-    fillNoise (source);
+    NoiseFeed feed (blockSize);
     juce::MidiBuffer midi;
-    int offset = 0;
 
     // Settle the smoothers and the fade-in before measuring.
     for (int i = 0; i < 200; ++i)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, source, ch, 0, blockSize);
-        processor.processBlock (buffer, midi);
-    }
+        processor.processBlock (feed.next(), midi);
 
     for (auto _ : state)
     {
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, source, ch, offset, blockSize);
-        offset = (offset + blockSize) % (blockSize * 64);
-
+        auto& buffer = feed.next();
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
@@ -52,16 +65,11 @@ void oversamplerRoundTrip (benchmark::State& state, double sampleRate, int block
     juce::dsp::Oversampling<float> oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, false);
     oversampler.initProcessing ((size_t) blockSize);
 
-    juce::AudioBuffer<float> source (2, blockSize * 64), buffer (2, blockSize);
-    fillNoise (source);
-    int offset = 0;
+    NoiseFeed feed (blockSize);
 
     for (auto _ : state)
     {
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, source, ch, offset, blockSize);
-        offset = (offset + blockSize) % (blockSize * 64);
-
+        auto& buffer = feed.next();
         juce::dsp::AudioBlock<float> block (buffer);
         auto up = oversampler.processSamplesUp (block);
         up.multiplyBy (0.5f); // trivial work at the doubled rate
@@ -74,15 +82,11 @@ void oversamplerRoundTrip (benchmark::State& state, double sampleRate, int block
 
 void plainCopy (benchmark::State& state, double sampleRate, int blockSize)
 {
-    juce::AudioBuffer<float> source (2, blockSize * 64), buffer (2, blockSize);
-    fillNoise (source);
-    int offset = 0;
+    NoiseFeed feed (blockSize);
 
     for (auto _ : state)
     {
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, source, ch, offset, blockSize);
-        offset = (offset + blockSize) % (blockSize * 64);
+        auto& buffer = feed.next();
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
