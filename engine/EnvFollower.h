@@ -14,7 +14,7 @@ class EnvFollower
 public:
     EnvFollower();
 
-    /** Copies the spec and recomputes the attack and release coefficients
+    /** Copies the ProcessSpec and recomputes the attack and release coefficients
         for the new rate. The envelope holds. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
