@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <utility>
@@ -9,6 +10,35 @@
 
 namespace kvtest
 {
+/** RMS of n samples, summed in double. */
+inline double rms (const float* data, int n)
+{
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += (double) data[i] * data[i];
+    return std::sqrt (sum / n);
+}
+
+/** Impulse response of channel 0 of `buffer`, rendered block by block with
+    `processBlock` (which processes `buffer` in place). */
+template <typename Buffer, typename ProcessBlock>
+std::vector<float> impulseResponse (Buffer& buffer, int blockSize, int length, ProcessBlock&& processBlock)
+{
+    std::vector<float> ir ((size_t) length);
+
+    for (int start = 0; start < length; start += blockSize)
+    {
+        buffer.clear();
+        if (start == 0)
+            buffer.setSample (0, 0, 1.0f);
+
+        processBlock();
+        std::copy_n (buffer.getReadPointer (0), std::min (blockSize, length - start), ir.begin() + start);
+    }
+
+    return ir;
+}
+
 /** Magnitude of an impulse response at one frequency (a single DFT bin with a
     rotating phasor). */
 inline double magnitudeAt (const std::vector<float>& ir, double frequency, double sampleRate)

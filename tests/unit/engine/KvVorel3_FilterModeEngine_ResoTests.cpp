@@ -4,6 +4,7 @@
 #include "core/ParameterTable.h"
 #include "engine/KvVorel3_FilterModeEngine_Reso.h"
 #include "support/AllocationCounter.h"
+#include "support/SignalAnalysis.h"
 
 #include <cmath>
 #include <vector>
@@ -74,13 +75,7 @@ struct ResoRig
     long sampleIndex = 0;
 };
 
-double rms (const float* data, int n)
-{
-    double sum = 0.0;
-    for (int i = 0; i < n; ++i)
-        sum += (double) data[i] * data[i];
-    return std::sqrt (sum / n);
-}
+using kvtest::rms;
 } // namespace
 
 TEST (ResoEngine, WithoutDepthsCutoffsSitAtTheirSettingsAndTheFollowerHolds)

@@ -43,19 +43,7 @@ struct FilterRig
 
     std::vector<float> impulseResponse (int length)
     {
-        std::vector<float> ir ((size_t) length);
-
-        for (int start = 0; start < length; start += blockSize)
-        {
-            buffer.clear();
-            if (start == 0)
-                buffer.setSample (0, 0, 1.0f);
-
-            run();
-            std::copy_n (buffer.getReadPointer (0), blockSize, ir.begin() + start);
-        }
-
-        return ir;
+        return kvtest::impulseResponse (buffer, blockSize, length, [this] { run(); });
     }
 
     ResoBandPassFilter filter;

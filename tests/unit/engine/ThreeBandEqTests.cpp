@@ -49,19 +49,7 @@ struct EqRig
     /** Impulse response of channel 0, processed block by block. */
     std::vector<float> impulseResponse (int length)
     {
-        std::vector<float> ir ((size_t) length);
-
-        for (int start = 0; start < length; start += blockSize)
-        {
-            buffer.clear();
-            if (start == 0)
-                buffer.setSample (0, 0, 1.0f);
-
-            processBuffer();
-            std::copy_n (buffer.getReadPointer (0), std::min (blockSize, length - start), ir.begin() + start);
-        }
-
-        return ir;
+        return kvtest::impulseResponse (buffer, blockSize, length, [this] { processBuffer(); });
     }
 
     ThreeBandEq eq;
@@ -74,13 +62,7 @@ double findPeakFrequency (const std::vector<float>& ir, double around, double sa
     return kvtest::findPeak (ir, around * 0.8, around * 1.25, sampleRate, 1.004).first;
 }
 
-double rms (const float* data, int numSamples)
-{
-    double sum = 0.0;
-    for (int i = 0; i < numSamples; ++i)
-        sum += (double) data[i] * data[i];
-    return std::sqrt (sum / numSamples);
-}
+using kvtest::rms;
 } // namespace
 
 TEST (ThreeBandEq, IsTransparentAtZeroDecibelsOnceSettled)
