@@ -102,3 +102,37 @@ TEST (KvCLAF_FlatButton, CornersAreSquareOnlyOnConnectedSides)
         EXPECT_FALSE (painted (20, 12));
     }
 }
+
+TEST (KvCLAF_FlatButton, TextColourFollowsToggleAndHover)
+{
+    const auto offText = juce::Colour (0xff808080);
+    const auto onText = juce::Colour (0xff00ff00);
+
+    const struct
+    {
+        bool toggled, hovered;
+        juce::Colour expected;
+    } cases[] {
+        { false, false, offText },
+        { false, true, offText.brighter (0.3f) },
+        { true, false, onText },
+        { true, true, onText },
+    };
+
+    KvCLAF_FlatButton look;
+    juce::TextButton button ("Mode 1");
+    button.setColour (juce::TextButton::textColourOffId, offText);
+    button.setColour (juce::TextButton::textColourOnId, onText);
+    button.setSize (80, 30);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.toggled ? "on" : "off") + (c.hovered ? ", hovered" : ""));
+        button.setToggleState (c.toggled, juce::dontSendNotification);
+
+        const auto image = lookprobe::render (80, 30, [&] (juce::Graphics& g)
+                                              { look.drawButtonText (g, button, c.hovered, false); });
+
+        EXPECT_GT (lookprobe::countNear (image, c.expected, 6), 20);
+    }
+}
