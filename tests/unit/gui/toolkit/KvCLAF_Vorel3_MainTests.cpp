@@ -252,9 +252,11 @@ TEST_F (MainLookTest, AlertBoxIsDarkFramedAndDrawsOnlyTheIconItHas)
         const auto body = image.getPixelAt (300, 150);
         EXPECT_NEAR (body.getAlpha(), 0xaa, 3);
         EXPECT_LT (body.getBrightness(), 0.1f);
-        EXPECT_EQ (image.getPixelAt (1, 150), juce::Colours::lime);
         EXPECT_EQ (image.getPixelAt (398, 150), juce::Colours::lime);
-        EXPECT_NE (image.getPixelAt (2, 150), juce::Colours::lime);
+        EXPECT_EQ (image.getPixelAt (399, 150), juce::Colours::lime);
+        EXPECT_NE (image.getPixelAt (397, 150), juce::Colours::lime);
+        EXPECT_EQ (image.getPixelAt (1, 150).getGreen(), 255); // under the sheen on the left
+        EXPECT_LT (image.getPixelAt (1, 150).getRed(), 40);
 
         // The sheen brightens the top-left wedge only.
         EXPECT_GT (image.getPixelAt (150, 10).getBrightness(), body.getBrightness() + 0.03f);
