@@ -221,9 +221,13 @@ TEST_F (MainLookTest, AlertBoxIsDarkFramedAndDrawsOnlyTheIconItHas)
     {
         juce::MessageBoxIconType icon;
         int redMinusBlue; // sign of the tint at a point inside the icon
-    } cases[] = { { juce::MessageBoxIconType::NoIcon, 0 },
-                  { juce::MessageBoxIconType::WarningIcon, 1 },
-                  { juce::MessageBoxIconType::InfoIcon, -1 } };
+        int textShift;    // an icon moves the text right by 80
+    } cases[] = { { juce::MessageBoxIconType::NoIcon, 0, 0 },
+                  { juce::MessageBoxIconType::WarningIcon, 1, 80 },
+                  { juce::MessageBoxIconType::InfoIcon, -1, 80 } };
+
+    juce::AttributedString message;
+    message.append ("WWWW", juce::Font ("Bold", 20.0f, juce::Font::bold), juce::Colours::yellow);
 
     for (const auto& c : cases)
     {
@@ -235,9 +239,21 @@ TEST_F (MainLookTest, AlertBoxIsDarkFramedAndDrawsOnlyTheIconItHas)
         juce::Image image (juce::Image::ARGB, 400, 200, true);
         {
             juce::Graphics g (image);
-            juce::TextLayout noText;
-            look.drawAlertBox (g, window, { 20, 20, 360, 100 }, noText);
+            juce::TextLayout layout;
+            layout.createLayout (message, 280.0f);
+            look.drawAlertBox (g, window, { 20, 140, 360, 40 }, layout);
         }
+
+        int firstTextColumn = -1;
+        for (int x = 0; x < 400 && firstTextColumn < 0; ++x)
+            for (int y = 140; y < 180; ++y)
+                if (const auto p = image.getPixelAt (x, y); p.getRed() > 150 && p.getGreen() > 150 && p.getBlue() < 100)
+                {
+                    firstTextColumn = x;
+                    break;
+                }
+
+        EXPECT_NEAR (firstTextColumn, 20 + c.textShift, 3);
 
         // The icon square is 130 px, starting 13 px above and left of the window.
         const auto insideIcon = image.getPixelAt (20, 100);
