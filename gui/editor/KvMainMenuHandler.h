@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/toolkit/KvCLAF_Vorel3_Main.h"
+
 /** Offers the editor's two popup menus, the main menu and the preset menu,
     keeps the list of preset files that preset IDs index, and steps to the
     previous or next preset. It runs no command: every menu hands its chosen
@@ -55,7 +57,7 @@ private:
         void clicked() override;
     };
 
-    juce::LookAndFeel_V4 menuLookAndFeel;
+    KvCLAF_Vorel3_Main menuLookAndFeel;
     juce::StringArray presetPaths;
     int currentPresetIndex = -1;
     LinkButton hyperlinkButtons[3];

@@ -271,3 +271,24 @@ TEST (KvMainMenuHandlerPresetList, WithOnePresetBothDirectionsGiveIt)
     EXPECT_EQ (handler.stepPreset (true, only, folder.get().getFullPathName()), 1);
     EXPECT_EQ (handler.stepPreset (false, only, folder.get().getFullPathName()), 1);
 }
+
+TEST (KvMainMenuHandlerMainMenu, MenuLookCarriesItsOwnPopupColours)
+{
+    KvMainMenuHandler handler;
+    auto& look = handler.getMenuLookAndFeel();
+
+    const struct
+    {
+        int colourId;
+        juce::uint32 argb;
+    } colours[] = {
+        { juce::PopupMenu::backgroundColourId, 0xbb000000 },
+        { juce::PopupMenu::textColourId, 0xffbbbbbb },
+        { juce::PopupMenu::highlightedBackgroundColourId, 0xffb3b3b3 },
+        { juce::PopupMenu::highlightedTextColourId, 0xff121212 },
+        { juce::PopupMenu::headerTextColourId, 0xff121212 },
+    };
+
+    for (const auto& c : colours)
+        EXPECT_EQ (look.findColour (c.colourId).getARGB(), c.argb) << std::hex << c.colourId;
+}
