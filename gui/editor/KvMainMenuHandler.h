@@ -47,7 +47,7 @@ public:
     /** Opens the links' addresses; when unset they go to the web browser. */
     std::function<bool (const juce::URL&)> urlOpener;
 
-    juce::LookAndFeel& getMenuLookAndFeel() { return menuLookAndFeel; }
+    juce::LookAndFeel& getMenuLookAndFeel() { return *menuLookAndFeel; }
 
 private:
     /** Opens its address through the handler's opener. */
@@ -57,7 +57,9 @@ private:
         void clicked() override;
     };
 
-    KvCLAF_Vorel3_Main menuLookAndFeel;
+    // Shared with the callbacks of open menus: a menu still on screen when
+    // the editor closes keeps drawing with it until it has gone.
+    std::shared_ptr<KvCLAF_Vorel3_Main> menuLookAndFeel = std::make_shared<KvCLAF_Vorel3_Main>();
     juce::StringArray presetPaths;
     int currentPresetIndex = -1;
     LinkButton hyperlinkButtons[3];
