@@ -1,5 +1,8 @@
 #include "gui/toolkit/KvVorel3_FilterModeButton.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 KvVorel3_ButtonGroupSelector::Style filterModeStyle()
@@ -22,7 +25,7 @@ KvVorel3_FilterModeButton::KvVorel3_FilterModeButton()
     : KvVorel3_ButtonGroupSelector (filterModeStyle())
 {
     // The placeholders are shown but cannot be chosen with the mouse.
-    for (int i = 2; i < getNumButtons(); ++i)
+    for (int i = firstPlaceholder; i < getNumButtons(); ++i)
         buttons[(size_t) i]->setInterceptsMouseClicks (false, false);
 
     selectFromSlider();
@@ -31,6 +34,26 @@ KvVorel3_FilterModeButton::KvVorel3_FilterModeButton()
 void KvVorel3_FilterModeButton::attachToParameter (juce::AudioProcessorValueTreeState& state)
 {
     bindSlider (state, "filt_mode");
+}
+
+void KvVorel3_FilterModeButton::buttonClicked (juce::Button* clicked)
+{
+    const auto index = (int) std::distance (buttons.begin(),
+                                            std::find_if (buttons.begin(), buttons.end(),
+                                                          [clicked] (const auto& b) { return b.get() == clicked; }));
+
+    // Keyboard focus and accessibility can still press a placeholder; its text
+    // would select the third step, which the parameter clamps to "Reso".
+    // It selects nothing: the current button goes back on.
+    if (index >= firstPlaceholder)
+    {
+        if (clicked->getToggleState())
+            buttons[(size_t) currentIndex]->setToggleState (true, juce::dontSendNotification);
+
+        return;
+    }
+
+    KvVorel3_ButtonGroupSelector::buttonClicked (clicked);
 }
 
 void KvVorel3_FilterModeButton::paint (juce::Graphics& g)

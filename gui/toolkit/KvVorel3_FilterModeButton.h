@@ -15,9 +15,12 @@ public:
     /** The selected button; the filter panel polls it. */
     int getCurrentIndex() const noexcept { return currentIndex; }
 
+    void buttonClicked (juce::Button*) override;
     void paint (juce::Graphics&) override;
     void applyColours() override;
 
 private:
+    static constexpr int firstPlaceholder = 2;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvVorel3_FilterModeButton)
 };

@@ -194,7 +194,7 @@ TEST_F (ButtonGroupSelector, ClickWritesTheParameterOnceAndClickingAgainChangesN
     }
 }
 
-TEST_F (ButtonGroupSelector, PlaceholderButtonsCannotBeHitWithTheMouse)
+TEST_F (ButtonGroupSelector, PlaceholderButtonsSelectNothing)
 {
     KvVorel3_FilterModeButton selector;
     selector.setSize (80, 200);
@@ -212,6 +212,28 @@ TEST_F (ButtonGroupSelector, PlaceholderButtonsCannotBeHitWithTheMouse)
         else
             EXPECT_EQ (hit, &selector) << "a click here reaches the selector, which ignores it";
     }
+
+    // Pressed another way (keyboard focus, accessibility), a placeholder selects nothing either.
+    auto& p = parameter ("filt_mode");
+    WriteCounter counter (p);
+
+    for (int i = 2; i < selector.getNumButtons(); ++i)
+    {
+        SCOPED_TRACE (i);
+        selector.getButton (i).triggerClick();
+        ASSERT_TRUE (kvtest::flushPostedMessages());
+
+        EXPECT_EQ (counter.writes, 0);
+        EXPECT_EQ (p.getValue(), 0.0f);
+        EXPECT_EQ (buttonsOn (selector), std::vector<int> { 0 });
+        EXPECT_EQ (selector.getCurrentIndex(), 0);
+    }
+
+    // And the real choices still work afterwards.
+    selector.getButton (1).triggerClick();
+    ASSERT_TRUE (kvtest::pumpUntil ([&] { return counter.writes > 0; }));
+    EXPECT_EQ (p.getValue(), 1.0f);
+    EXPECT_EQ (buttonsOn (selector), std::vector<int> { 1 });
 }
 
 TEST_F (ButtonGroupSelector, HostChangeTurnsTheButtonOnWithoutWritingBack)
