@@ -106,3 +106,39 @@ TEST (ColorChangeButton, PickerLeftOpenAfterTheButtonIsGoneReportsToNobody)
     ASSERT_TRUE (kvtest::flushPostedMessages());
     EXPECT_EQ (picker->getCurrentColour(), juce::Colour (0xff20d040));
 }
+
+TEST (ColorChangeButton, ClickOpensThePickerInACallOutBoxThatClosesWithTheButton)
+{
+    // The call-out box is a desktop window of its own.
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display for the call-out box";
+
+    const auto findBox = []() -> juce::CallOutBox*
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+                return box;
+
+        return nullptr;
+    };
+
+    auto button = std::make_unique<KvColorChangeButton>();
+    button->setBounds (100, 100, 30, 20);
+    button->clicked();
+
+    auto* box = findBox();
+    ASSERT_NE (box, nullptr);
+    juce::ColourSelector* picker = nullptr;
+    for (auto* child : box->getChildren())
+        if (auto* selector = dynamic_cast<juce::ColourSelector*> (child))
+            picker = selector;
+
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (picker->getName(), "background");
+    EXPECT_EQ (picker->getCurrentColour(), juce::Colour (0xff121212));
+
+    button.reset();
+    EXPECT_TRUE (kvtest::pumpUntil ([&] { return findBox() == nullptr; }));
+}
