@@ -77,29 +77,7 @@ TEST_F (InputOutputPanels, ControlsCarryTheirNamesTooltipsAndParameters)
     };
 
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.parameterId);
-        EXPECT_EQ (c.control->getName(), c.name);
-        EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient*> (c.control)->getTooltip(), c.tooltip);
-
-        // Host to control, then control to host.
-        if (auto* slider = dynamic_cast<juce::Slider*> (c.control))
-        {
-            setFromHost (c.parameterId, 0.25f);
-            EXPECT_NEAR (slider->getValue(), 0.25, 1.0e-6);
-            slider->setValue (0.8, juce::sendNotificationSync);
-            EXPECT_NEAR (value (c.parameterId), 0.8f, 1.0e-6f);
-        }
-        else if (auto* button = dynamic_cast<juce::Button*> (c.control))
-        {
-            setFromHost (c.parameterId, 1.0f);
-            EXPECT_TRUE (button->getToggleState());
-            setFromHost (c.parameterId, 0.0f);
-            EXPECT_FALSE (button->getToggleState());
-            ASSERT_TRUE (clickAndWait (*button));
-            EXPECT_EQ (value (c.parameterId), 1.0f);
-        }
-    }
+        expectBoundControl (*this, *c.control, c.name, c.tooltip, c.parameterId);
 
     EXPECT_EQ (output.getToggle (0).getButtonText(), "Limiter");
     EXPECT_EQ (output.getToggle (1).getButtonText(), "Bypass");

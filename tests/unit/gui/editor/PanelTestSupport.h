@@ -39,6 +39,11 @@ struct ProcessorState
     }
 };
 
+/** A control's name and tooltip, and its binding to `parameterId` in both
+    directions: a host change moves the control, the control sets the parameter. */
+inline void expectBoundControl (ProcessorState& state, juce::Component& control, const char* name,
+                                const char* tooltip, const char* parameterId);
+
 /** Every colour set on a component (JUCE keeps them as "jcclr_<id>" properties), by colour id. */
 inline std::map<int, juce::uint32> specifiedColours (const juce::Component& component)
 {
@@ -109,6 +114,36 @@ inline int countNear (const juce::Image& image, juce::Rectangle<int> area, juce:
             count += nearColour (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
 
     return count;
+}
+
+inline void expectBoundControl (ProcessorState& s, juce::Component& control, const char* name,
+                                const char* tooltip, const char* parameterId)
+{
+    SCOPED_TRACE (parameterId);
+    EXPECT_EQ (control.getName(), name);
+    ASSERT_NE (dynamic_cast<juce::SettableTooltipClient*> (&control), nullptr);
+    EXPECT_EQ (dynamic_cast<juce::SettableTooltipClient&> (control).getTooltip(), tooltip);
+
+    if (auto* slider = dynamic_cast<juce::Slider*> (&control))
+    {
+        s.setFromHost (parameterId, 0.25f);
+        EXPECT_NEAR (slider->getValue(), 0.25, 1.0e-6);
+        slider->setValue (0.8, juce::sendNotificationSync);
+        EXPECT_NEAR (s.value (parameterId), 0.8f, 1.0e-6f);
+    }
+    else if (auto* button = dynamic_cast<juce::Button*> (&control))
+    {
+        s.setFromHost (parameterId, 1.0f);
+        EXPECT_TRUE (button->getToggleState());
+        s.setFromHost (parameterId, 0.0f);
+        EXPECT_FALSE (button->getToggleState());
+        ASSERT_TRUE (clickAndWait (*button));
+        EXPECT_EQ (s.value (parameterId), 1.0f);
+    }
+    else
+    {
+        ADD_FAILURE() << "not a slider or a button";
+    }
 }
 
 /** Two base colours far apart, for recolouring tests. */
