@@ -141,7 +141,8 @@ void KvVorel3_FilterMode_Reso::timerCallback()
     if (index != shownModeIndex)
     {
         shownModeIndex = index;
-        repaint();
+        // Only the routing text depends on the index.
+        repaint (layout.modeText);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "gui/editor/KvVorel3_FilterMode_Reso.h"
 #include "unit/gui/editor/FilterPageTestSupport.h"
 
+#include <algorithm>
+
 using namespace kvtest;
 using Rect = juce::Rectangle<int>;
 using Layout = KvVorel3_FilterMode_Reso::Layout;
@@ -231,6 +233,53 @@ TEST_F (ResoPage, OpenedOnTheSecondModeShowsTheFirstTextUntilTheFirstTick)
 
     // A 500 ms timer: nothing before the tick could have moved it.
     EXPECT_GE (elapsed, 400.0);
+}
+
+namespace
+{
+/** Stands in for a window: records what the page asks to have redrawn. */
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    std::vector<juce::Rectangle<int>>& areas;
+    int& wholeRepaints;
+
+    RepaintRecorder (std::vector<juce::Rectangle<int>>& a, int& w) : areas (a), wholeRepaints (w) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { ++wholeRepaints; return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return true; }
+    void releaseResources() override {}
+};
+} // namespace
+
+TEST_F (ResoPage, TimerRedrawsOnlyTheRoutingTextAndOnlyWhenTheModeChanged)
+{
+    std::vector<juce::Rectangle<int>> areas;
+    int wholeRepaints = 0;
+    page->setVisible (true);
+    page->setCachedComponentImage (new RepaintRecorder (areas, wholeRepaints));
+    wholeRepaints = 0; // installing the recorder asks for one full redraw
+    const auto textArea = page->getLayout().modeText;
+
+    setMode (2);
+    ASSERT_TRUE (pumpUntil ([&] { return page->getShownModeIndex() == 2; }));
+    EXPECT_NE (std::find (areas.begin(), areas.end(), textArea), areas.end());
+    EXPECT_EQ (wholeRepaints, 0);
+
+    // Mode buttons redraw themselves; nothing else outside the text may be asked for.
+    const auto selector = page->getModeSelector().getBounds();
+    for (const auto& area : areas)
+        EXPECT_TRUE (textArea.contains (area) || selector.contains (area)) << area.toString();
+
+    // With the mode left alone, two ticks pass (a later timer is the witness) without a redraw.
+    ASSERT_TRUE (flushPostedMessages());
+    areas.clear();
+    bool witness = false;
+    juce::Timer::callAfterDelay (1100, [&witness] { witness = true; });
+    ASSERT_TRUE (pumpUntil ([&] { return witness; }));
+    EXPECT_TRUE (areas.empty());
+    EXPECT_EQ (wholeRepaints, 0);
+
+    page->setCachedComponentImage (nullptr);
 }
 
 TEST_F (ResoPage, ClickingAModeButtonWritesTheParameterAndMovesTheText)
