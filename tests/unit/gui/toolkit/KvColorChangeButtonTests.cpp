@@ -74,3 +74,35 @@ TEST (ColorChangeButton, ChangesFromOtherBroadcastersAreIgnored)
     EXPECT_TRUE (button.getColourValue().getValue().isVoid());
     EXPECT_EQ (button.getColour(), juce::Colour (0xff121212));
 }
+
+TEST (ColorChangeButton, PickerOpensOnTheCurrentColourAndReportsBack)
+{
+    KvColorChangeButton button;
+    juce::ColourSelector first;
+    first.setCurrentColour (juce::Colour (0xff59bed2), juce::dontSendNotification);
+    button.changeListenerCallback (&first);
+
+    auto picker = button.createColourPicker();
+    EXPECT_EQ (picker->getName(), "background");
+    EXPECT_EQ (picker->getWidth(), 300);
+    EXPECT_EQ (picker->getHeight(), 400);
+    EXPECT_EQ (picker->getCurrentColour(), juce::Colour (0xff59bed2));
+    EXPECT_EQ (picker->findColour (juce::ColourSelector::backgroundColourId), juce::Colour (0x00000000));
+
+    picker->setCurrentColour (juce::Colour (0xff20d040), juce::sendNotification);
+    ASSERT_TRUE (kvtest::pumpUntil ([&] { return button.getColour() == juce::Colour (0xff20d040); }));
+    EXPECT_EQ ((int) button.getColourValue().getValue(), (int) 0xff20d040u);
+}
+
+TEST (ColorChangeButton, PickerLeftOpenAfterTheButtonIsGoneReportsToNobody)
+{
+    // The call-out box lives on the desktop, so a host can close the editor under it.
+    auto button = std::make_unique<KvColorChangeButton>();
+    auto picker = button->createColourPicker();
+    ASSERT_TRUE (kvtest::flushPostedMessages());
+
+    button.reset();
+    picker->setCurrentColour (juce::Colour (0xff20d040), juce::sendNotification);
+    ASSERT_TRUE (kvtest::flushPostedMessages());
+    EXPECT_EQ (picker->getCurrentColour(), juce::Colour (0xff20d040));
+}
