@@ -310,7 +310,7 @@ TEST_F (ResoPage, BaseColourRecoloursTheControlsButNotTheCaptionLabels)
     EXPECT_EQ (changedChildren (p, before, after), expected);
 
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ (specifiedColours (p.getCaptionLabel (i)), before.at (&p.getCaptionLabel (i))) << i;
+        EXPECT_EQ (explicitColours (p.getCaptionLabel (i)), before.at (&p.getCaptionLabel (i))) << i;
 
     auto& bp = p.getBandPassKnob (1);
     EXPECT_EQ (bp.findColour (juce::Slider::thumbColourId), secondBase);

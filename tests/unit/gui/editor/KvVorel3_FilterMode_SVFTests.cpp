@@ -179,7 +179,7 @@ TEST_F (SvfPage, BaseColourRecoloursTheControlsButNotTheSettingsCaption)
         expected.insert (&page.getUnit (i));
 
     EXPECT_EQ (changedChildren (page, before, after), expected);
-    EXPECT_EQ (specifiedColours (page.getSettingsCaption()), before.at (&page.getSettingsCaption()));
+    EXPECT_EQ (explicitColours (page.getSettingsCaption()), before.at (&page.getSettingsCaption()));
 
     // The exact colours of a few of them, from the new base.
     const auto text = secondBase.brighter (0.2f).getARGB();
