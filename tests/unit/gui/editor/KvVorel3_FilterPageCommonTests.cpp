@@ -169,3 +169,23 @@ TEST (FilterPageCommon, NumberBoxAndComboSetupFollowTheHouseStyle)
     box.setLookAndFeel (nullptr);
     combo.setLookAndFeel (nullptr);
 }
+
+// A window dragged to its smallest still lays the page out and paints it without
+// a negative child or a framework assertion (which fails the run).
+TYPED_TEST (FilterPageLfo, LaysOutAndPaintsAtTinySizes)
+{
+    for (const auto& size : tinyPageSizes)
+    {
+        SCOPED_TRACE (size.toString());
+        this->page->setBounds (size);
+        this->page->setBaseColour (secondBase);
+
+        for (auto* child : this->page->getChildren())
+            expectNoNegativeSize (child->getBounds(), "child");
+
+        if (! size.isEmpty())
+        {
+            EXPECT_TRUE (render (*this->page).isValid());
+        }
+    }
+}
