@@ -9,7 +9,8 @@ TEST_PACKAGES=(build-essential cmake ninja-build pkg-config juce-modules-source 
                libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
                libxext-dev libasound2-dev libgl-dev
                fonts-roboto-unhinted fonts-comfortaa fonts-sil-doulos
-               libgtest-dev libbenchmark-dev valgrind clang libclang-rt-14-dev xvfb xauth)
+               libgtest-dev libbenchmark-dev valgrind clang libclang-rt-14-dev xvfb xauth
+               openbox x11-utils libxtst-dev libgl1-mesa-dri libglx-mesa0)
 scripts/install-deps.sh "${TEST_PACKAGES[@]}"
 
 JOBS="$(nproc)"
@@ -19,7 +20,7 @@ PASSED=0
 run_ctest() {
     local log
     log="$(mktemp)"
-    ctest "$@" 2>&1 | tee "$log"
+    ${CTEST_WRAPPER:-} ctest "$@" 2>&1 | tee "$log"
     local status=${PIPESTATUS[0]}
     local count
     count="$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)"
@@ -28,10 +29,18 @@ run_ctest() {
     PASSED=$((PASSED + ${count:-0}))
 }
 
+# The editors of the built modules in real windows on a private X display
+# (Xvfb + openbox), one test at a time; screenshots go to build/debug/screenshots.
+run_window_tests() {
+    echo "== Real-window editor tests"
+    CTEST_WRAPPER=scripts/with-display.sh run_ctest --test-dir build/debug -L window --output-on-failure --timeout 300
+}
+
 echo "== Debug build and tests"
 cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON
 cmake --build build/debug --parallel "$JOBS"
-run_ctest --test-dir build/debug --output-on-failure --parallel "$JOBS" --timeout 300
+run_ctest --test-dir build/debug --output-on-failure --parallel "$JOBS" --timeout 300 -LE window
+run_window_tests
 
 echo "== Host tests under valgrind (memcheck)"
 HOST_TESTS=build/debug/tests/host/kv_host_tests_artefacts/Debug/kv_host_tests

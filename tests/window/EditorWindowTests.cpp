@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (probe.isOpen()) << "cannot open the X display";
-        kvwin::getSettingsFile().deleteFile();
+        kvwin::deleteSettingsFile();
         errorsAtStart = X11Probe::getErrorCount();
     }
 
@@ -347,7 +347,7 @@ TEST_P (EditorWindow, OpenGLRendersFromTheSettingsAndTogglesFromTheMainMenu)
     instance.reset();
 
     // An earlier session chose OpenGL: the editor opens with its GL surface, a child window of its own.
-    kvwin::writeSetting ("openglonoff", "1");
+    ASSERT_TRUE (kvwin::writeSetting ("openglonoff", "1")) << "the first session left no settings file";
     instance = load();
     window = open (*instance);
     ASSERT_TRUE (waitUntilPainted (*window));
