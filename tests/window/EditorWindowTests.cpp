@@ -113,15 +113,23 @@ protected:
         return lines.joinIntoString (", ").toStdString();
     }
 
-    /** Windows that did not exist before the editor opened (only the mapped ones, or all). */
-    std::vector<juce::String> newWindows (bool viewableOnly)
+    std::vector<juce::String> popups()
+    {
+        std::vector<juce::String> result;
+        for (auto w : probe.findPopupWindows())
+            result.push_back (probe.describe (w));
+        return result;
+    }
+
+    /** Windows that did not exist before the editor opened (only the visible ones, or all). */
+    std::vector<juce::String> newWindows (bool visibleOnly)
     {
         probe.sync();
         std::vector<juce::String> result;
 
         for (auto w : probe.listDescendants (probe.getRootWindow()))
             if (std::find (windowsWithoutEditor.begin(), windowsWithoutEditor.end(), w) == windowsWithoutEditor.end()
-                && (! viewableOnly || probe.isViewable (w)))
+                && (! visibleOnly || probe.isVisible (w)))
                 result.push_back (probe.describe (w));
 
         return result;
@@ -361,7 +369,8 @@ TEST_P (EditorWindow, OpenGLRendersFromTheSettingsAndTogglesFromTheMainMenu)
         ASSERT_TRUE (openMainMenu (*window));
         chooseMenuEntry (openGlMenuEntry);
         EXPECT_TRUE (kvwin::runUntil ([&] { return probe.findPopupWindows().empty() && countWindowsIn (*window) == expectedWindows; }))
-            << "windows in the editor: " << countWindowsIn (*window) << ", expected " << expectedWindows;
+            << "windows in the editor: " << countWindowsIn (*window) << ", expected " << expectedWindows
+            << "; menus open: " << describeAll (popups());
         window->getEditor()->repaint();
         EXPECT_TRUE (waitUntilPainted (*window));
     }

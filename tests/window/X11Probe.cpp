@@ -138,10 +138,11 @@ std::vector<X11Probe::WindowId> X11Probe::listDescendants (WindowId window)
     return result;
 }
 
-bool X11Probe::isViewable (WindowId window)
+bool X11Probe::isVisible (WindowId window)
 {
     XWindowAttributes attributes {};
-    return display != nullptr && XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    return display != nullptr && XGetWindowAttributes (display, window, &attributes) != 0
+           && attributes.map_state == IsViewable && attributes.width > 2 && attributes.height > 2;
 }
 
 std::string X11Probe::describe (WindowId window)
@@ -178,8 +179,10 @@ std::vector<X11Probe::WindowId> X11Probe::findPopupWindows()
     for (unsigned int i = 0; i < count; ++i)
     {
         XWindowAttributes attributes {};
+        // JUCE's XEmbed keeps a mapped 1x1 focus proxy of this kind; it shows nothing.
         if (XGetWindowAttributes (display, children[i], &attributes) != 0
-            && attributes.override_redirect && attributes.map_state == IsViewable)
+            && attributes.override_redirect && attributes.map_state == IsViewable
+            && attributes.width > 2 && attributes.height > 2)
             result.push_back (children[i]);
     }
 
