@@ -77,6 +77,11 @@ std::string X11Probe::getLastErrorText()
 
 juce::Image X11Probe::grabWindow (WindowId window)
 {
+    return grabWindow (window, { 0, 0, 1 << 16, 1 << 16 });
+}
+
+juce::Image X11Probe::grabWindow (WindowId window, juce::Rectangle<int> area)
+{
     if (display == nullptr)
         return {};
 
@@ -84,19 +89,23 @@ juce::Image X11Probe::grabWindow (WindowId window)
     if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
         return {};
 
-    auto* xImage = XGetImage (display, window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap);
+    area = area.getIntersection ({ attributes.width, attributes.height });
+    if (area.isEmpty())
+        return {};
+
+    auto* xImage = XGetImage (display, window, area.getX(), area.getY(), (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
     if (xImage == nullptr)
         return {};
 
-    juce::Image image (juce::Image::RGB, attributes.width, attributes.height, false);
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
     const auto rs = channelShift (xImage->red_mask), gs = channelShift (xImage->green_mask), bs = channelShift (xImage->blue_mask);
 
     {
         juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
 
-        for (int y = 0; y < attributes.height; ++y)
+        for (int y = 0; y < area.getHeight(); ++y)
         {
-            for (int x = 0; x < attributes.width; ++x)
+            for (int x = 0; x < area.getWidth(); ++x)
             {
                 const auto p = XGetPixel (xImage, x, y);
                 pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p & xImage->red_mask) >> rs),

@@ -35,6 +35,9 @@ public:
         them; an invalid image when the window is not viewable. */
     juce::Image grabWindow (WindowId window);
 
+    /** Pixels of part of a window (window coordinates, clipped to it). */
+    juce::Image grabWindow (WindowId window, juce::Rectangle<int> area);
+
     WindowId getRootWindow() const;
 
     /** The windows below `window`, at any depth. */
