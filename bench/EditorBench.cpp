@@ -14,6 +14,7 @@
 #include "window/X11Probe.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -187,13 +188,76 @@ double measureFirstPaintMs (X11Probe& probe, juce::AudioPluginInstance& instance
     return runs[runs.size() / 2];
 }
 
-double cpuPercentOver (int seconds)
+/** CPU time of the X server, whose share of drawing a window a real desktop pays too. */
+double serverCpuSeconds()
 {
-    const auto before = cpuSeconds();
+    static const auto pid = juce::SystemStats::getEnvironmentVariable ("KV_XSERVER_PID", {});
+    if (pid.isEmpty())
+        return 0.0;
+
+    // Fields 14 and 15 of /proc/<pid>/stat, after the parenthesised name.
+    const auto stat = juce::File ("/proc/" + pid + "/stat").loadFileAsString().fromLastOccurrenceOf (")", false, false);
+    const auto fields = juce::StringArray::fromTokens (stat, " ", {});
+    if (fields.size() < 14)
+        return 0.0;
+
+    return (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / (double) sysconf (_SC_CLK_TCK);
+}
+
+struct Cpu
+{
+    double process = 0, server = 0;
+};
+
+/** Per cent of one core over `seconds` of the host's message loop. */
+Cpu cpuOver (int seconds)
+{
+    const auto before = cpuSeconds(), serverBefore = serverCpuSeconds();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     runMessageLoop (seconds * 1000);
     const auto wall = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-    return 100.0 * (cpuSeconds() - before) / wall;
+    return { 100.0 * (cpuSeconds() - before) / wall, 100.0 * (serverCpuSeconds() - serverBefore) / wall };
+}
+
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+constexpr int pairs = 3;
+
+struct Cost
+{
+    double host = 0, editor = 0, server = 0;
+};
+
+/** The host alone, then with the editor open, alternately `pairs` times; the
+    medians of the host alone and of what opening the editor added. */
+Cost editorCost (X11Probe& probe, juce::AudioPluginInstance& instance, juce::String& size)
+{
+    std::vector<double> host, added, server;
+
+    for (int i = 0; i < pairs; ++i)
+    {
+        const auto without = cpuOver (measureSeconds);
+
+        auto window = std::make_unique<HostEditorWindow> (instance, juce::Point<int> { 40, 60 });
+        kvwin::runUntil ([&] { return editorIsPainted (probe, *window); });
+        if (auto* editor = window->getEditor())
+            size = juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight());
+        runMessageLoop (1000);
+
+        const auto with = cpuOver (measureSeconds);
+        close (window);
+        runMessageLoop (500);
+
+        host.push_back (without.process);
+        added.push_back (with.process - without.process);
+        server.push_back (with.server - without.server);
+    }
+
+    return { median (host), median (added), median (server) };
 }
 
 struct Row
@@ -201,7 +265,8 @@ struct Row
     juce::String format;
     int mode = 0;
     juce::String size;
-    double firstPaintMs = 0, idleBase = 0, idleEditor = 0, audioBase = 0, audioEditor = 0;
+    double firstPaintMs = 0;
+    Cost idle, audio;
 };
 
 Row measure (X11Probe& probe, juce::AudioPluginInstance& instance, const char* format, int mode)
@@ -213,28 +278,12 @@ Row measure (X11Probe& probe, juce::AudioPluginInstance& instance, const char* f
     runMessageLoop (500);
 
     row.firstPaintMs = measureFirstPaintMs (probe, instance);
-
-    row.idleBase = cpuPercentOver (measureSeconds);
-    {
-        auto window = std::make_unique<HostEditorWindow> (instance, juce::Point<int> { 40, 60 });
-        kvwin::runUntil ([&] { return editorIsPainted (probe, *window); });
-        if (auto* editor = window->getEditor())
-            row.size = juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight());
-        runMessageLoop (1000);
-        row.idleEditor = cpuPercentOver (measureSeconds);
-        close (window);
-    }
+    row.idle = editorCost (probe, instance, row.size);
 
     {
         AudioThread audio (instance);
         runMessageLoop (1000);
-        row.audioBase = cpuPercentOver (measureSeconds);
-
-        auto window = std::make_unique<HostEditorWindow> (instance, juce::Point<int> { 40, 60 });
-        kvwin::runUntil ([&] { return editorIsPainted (probe, *window); });
-        runMessageLoop (1000);
-        row.audioEditor = cpuPercentOver (measureSeconds);
-        close (window);
+        row.audio = editorCost (probe, instance, row.size);
     }
 
     return row;
@@ -279,21 +328,23 @@ int main()
         instance->releaseResources();
     }
 
-    std::printf ("\nEditor in a real window (Xvfb, software rendering); CPU in %% of one core over %d s,\n"
-                 "editor = with the editor open minus the same host without it.\n\n", measureSeconds);
-    std::printf ("%-6s %4s %9s %16s %24s %24s\n", "format", "mode", "size", "first paint ms", "idle: host / +editor", "audio: host / +editor");
+    std::printf ("\nEditor in a real window (Xvfb, software rendering). CPU in %% of one core, medians of %d\n"
+                 "alternating %d s runs: host = the host process with the instance and no editor;\n"
+                 "+editor = what opening the editor adds to the host process; X = what it adds to the X server.\n\n",
+                 pairs, measureSeconds);
+    std::printf ("%-6s %4s %9s %16s   %-30s   %-30s\n", "format", "mode", "size", "first paint ms", "idle: host / +editor / X", "meters moving: host / +editor / X");
 
     bool allWithinTargets = true;
 
     for (const auto& r : rows)
     {
-        const auto idle = r.idleEditor - r.idleBase, audio = r.audioEditor - r.audioBase;
-        std::printf ("%-6s %4d %9s %9.1f %-6s %8.2f / %6.2f %-6s %8.2f / %6.2f %-6s\n", r.format.toRawUTF8(), r.mode, r.size.toRawUTF8(),
-                     r.firstPaintMs, verdict (r.firstPaintMs, firstPaintTargetMs), r.idleBase, idle, verdict (idle, idleTargetPercent),
-                     r.audioBase, audio, verdict (audio, audioTargetPercent));
+        std::printf ("%-6s %4d %9s %9.1f %-6s   %5.2f / %5.2f %-4s / %5.2f      %5.2f / %5.2f %-4s / %5.2f\n", r.format.toRawUTF8(), r.mode,
+                     r.size.toRawUTF8(), r.firstPaintMs, verdict (r.firstPaintMs, firstPaintTargetMs), r.idle.host, r.idle.editor,
+                     verdict (r.idle.editor, idleTargetPercent), r.idle.server, r.audio.host, r.audio.editor,
+                     verdict (r.audio.editor, audioTargetPercent), r.audio.server);
 
         allWithinTargets = allWithinTargets && r.firstPaintMs >= 0.0 && r.firstPaintMs < firstPaintTargetMs
-                           && idle < idleTargetPercent && audio < audioTargetPercent;
+                           && r.idle.editor < idleTargetPercent && r.audio.editor < audioTargetPercent;
     }
 
     std::printf ("\nTargets: first paint < %.0f ms, idle < %.1f %%, with meters moving < %.1f %%: %s\n", firstPaintTargetMs,
