@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 TEST_PACKAGES=(build-essential cmake ninja-build pkg-config juce-modules-source fst-dev
                libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
                libxext-dev libasound2-dev libgl-dev
+               fonts-roboto-unhinted fonts-comfortaa fonts-sil-doulos
                libgtest-dev libbenchmark-dev valgrind clang libclang-rt-14-dev xvfb xauth)
 scripts/install-deps.sh "${TEST_PACKAGES[@]}"
 
