@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+/** Opens a colour picker in a call-out box; the picked colour becomes the
+    button's own colour and is published, as a signed ARGB integer, through
+    a Value that the owner listens to. */
+class KvColorChangeButton : public juce::TextButton,
+                            public juce::ChangeListener
+{
+public:
+    KvColorChangeButton();
+
+    void clicked() override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** Shares the colour's value source, so listeners hear every pick. */
+    juce::Value getColourValue() const { return juce::Value (colourValue); }
+    juce::Colour getColour() const noexcept { return currentColour; }
+
+private:
+    juce::Value colourValue;
+    juce::Colour currentColour { 0xff121212 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvColorChangeButton)
+};

@@ -1,0 +1,96 @@
+#include "gui/toolkit/KvKnobDrawing.h"
+
+KvKnobFrame KvKnobFrame::compute (juce::Rectangle<int> localBounds, int x, int width, int height)
+{
+    KvKnobFrame f;
+    f.bounds = localBounds;
+
+    const auto h = localBounds.getHeight();
+    f.caption = localBounds.withHeight (h - (int) (0.82f * (float) h));
+    f.knobArea = localBounds.withTop (f.caption.getBottom() + juce::jmax (1, (int) (0.03f * (float) h)));
+
+    f.cx = (float) x + 0.5f * (float) width;
+    f.cy = (float) (f.knobArea.getY() + f.knobArea.getHeight() / 2);
+    f.radius = (float) height * 0.74f * 0.5f;
+    return f;
+}
+
+namespace
+{
+juce::Rectangle<float> squareNarrowedBy (juce::Rectangle<float> r, float proportion, float cx, float cy)
+{
+    const auto side = r.getWidth() * (1.0f - 2.0f * proportion);
+    return juce::Rectangle<float> (side, side).withCentre ({ cx, cy });
+}
+} // namespace
+
+juce::Rectangle<float> knobOuterDisc (const juce::Path& ring, float cx, float cy)
+{
+    return squareNarrowedBy (ring.getBounds(), 0.08f, cx, cy);
+}
+
+juce::Rectangle<float> knobBodyDisc (juce::Rectangle<float> outerDisc, float cx, float cy)
+{
+    return squareNarrowedBy (outerDisc, 0.02f, cx, cy);
+}
+
+void buildCornerBrackets (juce::Path& path, juce::Rectangle<float> area, float armProportion)
+{
+    const auto l = area.getX();
+    const auto t = area.getY();
+    const auto rt = area.getRight();
+    const auto b = area.getBottom();
+    const auto d = armProportion * area.getWidth();
+
+    path.clear();
+
+    path.startNewSubPath (l, t + d);
+    path.lineTo (l, t);
+    path.lineTo (l + d, t);
+
+    path.startNewSubPath (l, b - d);
+    path.lineTo (l, b);
+    path.lineTo (l + d, b);
+
+    path.startNewSubPath (rt, t + d);
+    path.lineTo (rt, t);
+    path.lineTo (rt - d, t);
+
+    path.startNewSubPath (rt, b - d);
+    path.lineTo (rt, b);
+    path.lineTo (rt - d, b);
+}
+
+void drawKnobBody (juce::Graphics& g, const juce::Path& bodyPath, juce::Colour capColour)
+{
+    const auto e = bodyPath.getBounds();
+    const auto black = juce::Colours::black;
+
+    juce::Path shadowShape;
+    shadowShape.addEllipse (e.reduced (0.03f * e.getWidth()));
+    juce::DropShadow (black.withAlpha (0.45f), 4,
+                      { (int) (0.1f * e.getWidth()), (int) (0.15f * e.getHeight()) })
+        .drawForPath (g, shadowShape);
+
+    g.setColour (black.brighter (0.2f));
+    g.fillEllipse (e);
+
+    // Both gradients are placed from the slider's origin rather than the
+    // body's corner: off the origin the light falls up and to the left.
+    g.setGradientFill (juce::ColourGradient (black.brighter (0.2f).withAlpha (0.7f), e.getWidth() / 2.0f, e.getHeight() / 2.0f,
+                                             black.withAlpha (0.7f), e.getWidth() / 2.0f, e.getHeight(),
+                                             true));
+    g.fillPath (bodyPath);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.05f), 0.0f, 0.0f,
+                                             black.withAlpha (0.1f), e.getWidth(), e.getHeight(),
+                                             false));
+    g.fillPath (bodyPath);
+
+    const auto cap = e.reduced (0.07f * e.getWidth());
+    g.setColour (black);
+    g.fillEllipse (cap);
+
+    g.setColour (capColour.darker (0.13f));
+    g.fillEllipse (cap.reduced (0.08f * cap.getWidth()));
+}
