@@ -1,0 +1,74 @@
+#include "core/PresetArchive.h"
+
+juce::Result PresetArchive::write (const juce::XmlElement& state, const juce::File& zipFile, const juce::String& entryName)
+{
+    juce::MemoryOutputStream xml;
+    state.writeTo (xml, juce::XmlElement::TextFormat()); // UTF-8 header, no DTD
+
+    const auto folder = zipFile.getParentDirectory();
+    const auto failure = juce::Result::fail ("The preset could not be saved to\n" + zipFile.getFullPathName());
+
+    if (folder.createDirectory().failed())
+        return failure;
+
+    // Hidden and not a ".zip", so a preset list never shows it.
+    const auto temp = folder.getNonexistentChildFile ("." + zipFile.getFileNameWithoutExtension() + "-saving", ".tmp", false);
+    bool complete = false;
+
+    {
+        juce::FileOutputStream out (temp, 16384);
+
+        if (out.openedOk())
+        {
+            juce::ZipFile::Builder builder;
+            builder.addEntry (new juce::MemoryInputStream (xml.getMemoryBlock(), true), compressionLevel, entryName,
+                              juce::Time::getCurrentTime());
+
+            complete = builder.writeToStream (out, nullptr);
+            out.flush();
+            complete = complete && out.getStatus().wasOk();
+        }
+    }
+
+    if (complete && temp.replaceFileIn (zipFile))
+        return juce::Result::ok();
+
+    temp.deleteFile();
+    return failure;
+}
+
+std::optional<juce::String> PresetArchive::readFirstEntry (const juce::File& zipFile)
+{
+    if (! zipFile.existsAsFile())
+        return std::nullopt;
+
+    auto input = std::make_unique<juce::FileInputStream> (zipFile);
+    if (! input->openedOk())
+        return std::nullopt;
+
+    juce::ZipFile archive (input.release(), true);
+    const auto* entry = archive.getEntry (0);
+
+    if (entry == nullptr)
+        return std::nullopt;
+
+    if (entry->uncompressedSize > maxEntrySize)
+        return juce::String();
+
+    std::unique_ptr<juce::InputStream> stream (archive.createStreamForEntry (0));
+    if (stream == nullptr)
+        return juce::String();
+
+    juce::MemoryBlock bytes;
+    stream->readIntoMemoryBlock (bytes);
+
+    // Bytes that are not UTF-8 would be read past their end by JUCE's text
+    // handling; such an entry is no document.
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto size = (int) bytes.getSize();
+
+    if (size == 0 || std::memchr (data, 0, (size_t) size) != nullptr || ! juce::CharPointer_UTF8::isValidString (data, size))
+        return juce::String();
+
+    return juce::String::createStringFromData (data, size);
+}

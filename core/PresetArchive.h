@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/** The preset file: a zip archive holding the state document as one UTF-8
+    XML entry. Readers take the first entry whatever its name.
+*/
+class PresetArchive
+{
+public:
+    /** Writes `state` as the only entry `entryName` of the archive `zipFile`.
+        The archive is built in a hidden file beside the target and moved over
+        it only when complete, so a failure leaves an earlier file as it was
+        and no partial file behind. */
+    static juce::Result write (const juce::XmlElement& state, const juce::File& zipFile, const juce::String& entryName);
+
+    /** The text of the archive's first entry. Nothing when the file cannot be
+        read as an archive or holds no entry; empty text when the entry cannot
+        be read or is not UTF-8 text. */
+    static std::optional<juce::String> readFirstEntry (const juce::File& zipFile);
+
+    /** A state document is a few kilobytes; an entry claiming more than this
+        is not read. */
+    static constexpr juce::int64 maxEntrySize = 1 << 20;
+
+    static constexpr int compressionLevel = 1;
+};

@@ -1,0 +1,220 @@
+#include "gui/editor/KvMainMenuHandler.h"
+
+#include "gui/editor/MainMenuCommandId.h"
+
+namespace
+{
+// The maker's domain is reserved for examples, so no real site is ever opened.
+const char* const homePageAddress = "https://kv-sonics.example/";
+const char* const manualAddress = "https://kv-sonics.example/vorel3/manual";
+const char* const contactAddress = "https://kv-sonics.example/contact";
+
+// Folded to upper case, so that "_" and the like sort after the letters.
+void sortByPathIgnoringCase (juce::Array<juce::File>& files)
+{
+    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+                      { return a.getFullPathName().toUpperCase().compare (b.getFullPathName().toUpperCase()) < 0; });
+}
+
+// Paths come from the settings file and pasted states, which may hold
+// anything; only an absolute path names a file here.
+juce::File fileOrNone (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+juce::PopupMenu::Options menuOptions (juce::Rectangle<int> editorBounds, juce::Component& button, float widthFraction, int maxColumns)
+{
+    return juce::PopupMenu::Options()
+        .withMinimumWidth ((int) (widthFraction * (float) editorBounds.getWidth()))
+        .withStandardItemHeight ((int) (0.08f * (float) editorBounds.getHeight()))
+        .withMaximumNumColumns (maxColumns)
+        .withTargetComponent (button);
+}
+
+// The editor may be gone by the time a menu closes (the host closed it);
+// then the answer goes nowhere.
+juce::ModalComponentManager::Callback* guardedCallback (std::weak_ptr<bool> handlerAlive,
+                                                         KvMainMenuHandler::ResultCallback onResult)
+{
+    return juce::ModalCallbackFunction::create ([handlerAlive, onResult] (int result)
+                                                {
+                                                    if (! handlerAlive.expired() && onResult)
+                                                        onResult (juce::jmax (0, result));
+                                                });
+}
+} // namespace
+
+KvMainMenuHandler::KvMainMenuHandler()
+{
+    menuLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xbb000000));
+    menuLookAndFeel.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffbbbbbb));
+    menuLookAndFeel.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffb3b3b3));
+    menuLookAndFeel.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xff121212));
+    menuLookAndFeel.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff121212));
+
+    const char* const addresses[] = { homePageAddress, manualAddress, contactAddress };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        hyperlinkButtons[i].owner = this;
+        hyperlinkButtons[i].setURL (juce::URL (addresses[i]));
+    }
+}
+
+KvMainMenuHandler::~KvMainMenuHandler() = default;
+
+void KvMainMenuHandler::LinkButton::clicked()
+{
+    if (owner != nullptr && owner->urlOpener)
+        owner->urlOpener (getURL());
+    else
+        juce::HyperlinkButton::clicked();
+}
+
+juce::PopupMenu KvMainMenuHandler::createMainMenu (bool openGlOn)
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&menuLookAndFeel);
+
+    menu.addItem (MainMenuCommandId::save, "Save");
+    menu.addItem (MainMenuCommandId::saveAs, "Save as...");
+    menu.addItem (MainMenuCommandId::copyToClipboard, "Copy to Clipboard");
+    menu.addItem (MainMenuCommandId::pasteFromClipboard, "Paste From Clipboard");
+    menu.addSeparator();
+    menu.addItem (MainMenuCommandId::initialiseAllParameters, "Initialize All Param Values");
+    menu.addSeparator();
+    menu.addItem (MainMenuCommandId::setPresetFolder, "Set Preset Folder Location");
+    menu.addItem (MainMenuCommandId::openPresetFolder, "Open Preset Folder");
+    menu.addSeparator();
+    menu.addItem (MainMenuCommandId::useOpenGL, "Use OpenGL", true, openGlOn);
+    menu.addSeparator();
+    menu.addItem (MainMenuCommandId::resetWindowSize, "Reset Window Size");
+    menu.addSeparator();
+    menu.addItem (MainMenuCommandId::visitWebsite, "Visit KV-Sonics");
+    menu.addItem (MainMenuCommandId::openManual, "Go to Manual Page");
+    menu.addItem (MainMenuCommandId::bugReport, "Bug Report");
+    menu.addSeparator();
+    menu.addItem (MainMenuCommandId::about, "About");
+
+    return menu;
+}
+
+juce::PopupMenu::Options KvMainMenuHandler::getMainMenuOptions (juce::Rectangle<int> editorBounds, juce::Component& button) const
+{
+    return menuOptions (editorBounds, button, 0.23f, 16);
+}
+
+void KvMainMenuHandler::showMainMenu (juce::Rectangle<int> editorBounds, juce::Component& button, bool openGlOn, ResultCallback onResult)
+{
+    createMainMenu (openGlOn).showMenuAsync (getMainMenuOptions (editorBounds, button), guardedCallback (alive, std::move (onResult)));
+}
+
+juce::PopupMenu KvMainMenuHandler::createPresetMenu (const juce::String& folder, const juce::String& currentPresetPath)
+{
+    presetPaths.clear();
+
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&menuLookAndFeel);
+    addPresetFolderToMenu (menu, folder, currentPresetPath);
+    return menu;
+}
+
+void KvMainMenuHandler::addPresetFolderToMenu (juce::PopupMenu& menu, const juce::String& folder, const juce::String& currentPresetPath)
+{
+    const auto root = fileOrNone (folder);
+    if (! root.isDirectory())
+        return;
+
+    const auto currentPath = fileOrNone (currentPresetPath).getFullPathName();
+
+    // Items get IDs in list order; the current preset is ticked, matched
+    // without regard to letter case.
+    auto addPresets = [this, &currentPath] (juce::PopupMenu& target, juce::Array<juce::File> files)
+    {
+        sortByPathIgnoringCase (files);
+
+        for (const auto& file : files)
+        {
+            const bool isCurrent = currentPath.isNotEmpty() && file.getFullPathName().equalsIgnoreCase (currentPath);
+            target.addItem (presetPaths.size() + 1, file.getFileNameWithoutExtension(), true, isCurrent);
+            presetPaths.add (file.getFullPathName());
+        }
+    };
+
+    // Every folder below the root, however deep, is a sub-menu of the top
+    // level. Symbolic links are followed, but never round a loop.
+    auto subFolders = root.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, true, "*",
+                                           juce::File::FollowSymlinks::noCycles);
+    sortByPathIgnoringCase (subFolders);
+
+    for (const auto& subFolder : subFolders)
+    {
+        juce::PopupMenu subMenu;
+        const auto files = subFolder.findChildFiles (juce::File::findFiles, false, presetWildcard);
+        addPresets (subMenu, files);
+        menu.addSubMenu (subFolder.getFileName(), subMenu, ! files.isEmpty());
+    }
+
+    addPresets (menu, root.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, presetWildcard));
+}
+
+juce::PopupMenu::Options KvMainMenuHandler::getPresetMenuOptions (juce::Rectangle<int> editorBounds, juce::Component& button) const
+{
+    return menuOptions (editorBounds, button, 0.2f, 8);
+}
+
+void KvMainMenuHandler::showPresetMenu (juce::Rectangle<int> editorBounds, juce::Component& button, const juce::String& folder,
+                                        const juce::String& currentPresetPath, ResultCallback onResult)
+{
+    if (folder.isEmpty())
+    {
+        if (onResult)
+            onResult (0);
+        return;
+    }
+
+    createPresetMenu (folder, currentPresetPath).showMenuAsync (getPresetMenuOptions (editorBounds, button),
+                                                                guardedCallback (alive, std::move (onResult)));
+}
+
+juce::File KvMainMenuHandler::getPresetFileForId (int id, juce::String& path) const
+{
+    if (id < 1 || id > presetPaths.size())
+        return {};
+
+    const auto& entry = presetPaths.getReference (id - 1);
+    const juce::File file (entry);
+
+    if (file.existsAsFile())
+        path = entry;
+
+    return file;
+}
+
+int KvMainMenuHandler::stepPreset (bool forward, const juce::String& currentPresetPath, const juce::String& folder)
+{
+    if (currentPresetPath.isEmpty())
+        return 0;
+
+    createPresetMenu (folder, currentPresetPath);
+
+    const int numPresets = presetPaths.size();
+    if (numPresets == 0)
+        return 0;
+
+    // Exact comparison: a path that differs only in case counts as not listed.
+    const int found = presetPaths.indexOf (currentPresetPath);
+    if (found >= 0)
+        currentPresetIndex = found;
+
+    int next = forward ? currentPresetIndex + 1 : currentPresetIndex - 1;
+
+    if (next < 0)
+        next = numPresets - 1;
+    else if (next > numPresets - 1)
+        next = 0;
+
+    currentPresetIndex = next;
+    return next + 1;
+}
