@@ -1,4 +1,5 @@
 #include "core/Kvvorel3_freeAudioProcessor.h"
+#include "gui/editor/Kvvorel3_freeAudioProcessorEditor.h"
 
 Kvvorel3_freeAudioProcessor::Kvvorel3_freeAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -90,7 +91,7 @@ bool Kvvorel3_freeAudioProcessor::isBusesLayoutSupported (const BusesLayout& lay
 
 juce::AudioProcessorEditor* Kvvorel3_freeAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new Kvvorel3_freeAudioProcessorEditor (*this);
 }
 
 namespace

@@ -21,7 +21,14 @@ struct CommandFixture : public kvtest::EditorFixture
     }
 
     float param (const char* id) const { return processor->getValueTreeState().getParameter (id)->getValue(); }
-    void setParam (const char* id, float v) { processor->getValueTreeState().getParameter (id)->setValueNotifyingHost (v); }
+
+    /** Sets a parameter the way the core's commands do, through the state tree,
+        so that the tree and the parameter agree at once. */
+    void setParam (const char* id, float v)
+    {
+        auto& state = processor->getValueTreeState();
+        state.getParameterAsValue (id) = state.getParameter (id)->convertFrom0to1 (v);
+    }
 
     juce::String stateText() const
     {

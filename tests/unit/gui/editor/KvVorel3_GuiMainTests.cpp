@@ -48,11 +48,12 @@ TEST (GuiMainLayout, DefaultSizeAreas)
 TEST (GuiMainLayout, TinySizeKeepsOnePixelGaps)
 {
     // Every gap written max(1, ...) stays one pixel where the fraction rounds to 0.
-    const auto l = KvVorel3_GuiMain::layoutFor ({ 0, 0, 40, 20 });
+    const auto l = KvVorel3_GuiMain::layoutFor ({ 0, 0, 30, 100 });
 
     EXPECT_EQ (l.titleRow.getX(), 1);
+    EXPECT_EQ (l.titleRow.getRight(), 29);
     EXPECT_EQ (l.titleRow.getY(), 2); // c = 1, then trimmed by 1
-    EXPECT_EQ (l.titleRow.getRight(), 39);
+    EXPECT_EQ (l.titleRow.getBottom(), l.filterArea.getY() - 1);
 }
 
 struct GuiMainFixture : public kvtest::EditorFixture
