@@ -143,8 +143,8 @@ void KvVorel3_GuiMain::paint (juce::Graphics& g)
 
     g.setColour (colours[1]);
     g.setFont (juce::Font ("Bold", (float) truncated (0.61f, layout.titleRow.getHeight()), juce::Font::plain));
-    g.drawFittedText ("KV-VOREL3 free", layout.titleRow, juce::Justification::centredLeft, 1, 0.3f);
-    g.drawFittedText ("KV-Sonics", layout.titleRow, juce::Justification::centredRight, 1, 0.3f);
+    g.drawFittedText ("KV-VOREL3 free", layout.titleRow, juce::Justification::left, 1, 0.3f);
+    g.drawFittedText ("KV-Sonics", layout.titleRow, juce::Justification::right, 1, 0.3f);
 
     if (infoIcon != nullptr && ! layout.infoIconSquare.isEmpty())
     {

@@ -88,6 +88,12 @@ Kvvorel3_freeAudioProcessorEditor::~Kvvorel3_freeAudioProcessorEditor()
 {
     stopTimer (0);
 
+    // A menu or box still open when the host closes the editor goes with it,
+    // before the looks it draws with are destroyed.
+    juce::PopupMenu::dismissAllActiveMenus();
+    presetFileActions.reset();
+    dialogs.reset();
+
     if (guiMain != nullptr)
         processor.setBaseColourString (guiMain->getBaseColourString());
 

@@ -256,8 +256,17 @@ TEST_P (EditorRenderTest, RendersHeadlessInBothFilterModes)
             colours.insert (image.getPixelAt (x, y).getARGB());
 
     EXPECT_GT (colours.size(), 8u);
+    // Black outside the main area, the title in grey, the top bar's black behind its buttons.
     EXPECT_EQ (image.getPixelAt (1, 150).getARGB(), 0xff000000u);
-    EXPECT_EQ (image.getPixelAt (3, 27), juce::Colour (0xff000000));
+    EXPECT_EQ (image.getPixelAt (134, 6).getARGB(), 0xff000000u);
+
+    int titleGrey = 0;
+    for (int y = 4; y < 22; ++y)
+        for (int x = 11; x < 130; ++x)
+            if (image.getPixelAt (x, y).getBrightness() > 0.3f)
+                ++titleGrey;
+
+    EXPECT_GT (titleGrey, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P (FilterModes, EditorRenderTest, ::testing::Values (0.0f, 1.0f));
