@@ -11,6 +11,15 @@ int truncated (float fraction, int size)
     return (int) (fraction * (float) size);
 }
 
+// The main looks of the editors open in this process, oldest first. Closing
+// one editor must not take the default look away from another that is still
+// open, so the default falls back to the newest remaining one.
+juce::Array<juce::LookAndFeel*>& openEditorLooks()
+{
+    static juce::Array<juce::LookAndFeel*> looks;
+    return looks;
+}
+
 juce::String aboutText()
 {
     return "KV-Vorel3_free " + juce::String (JucePlugin_VersionString) + "\nby KV-Sonics\n"
@@ -28,6 +37,7 @@ Kvvorel3_freeAudioProcessorEditor::Kvvorel3_freeAudioProcessorEditor (Kvvorel3_f
     urlOpener = [this] (const juce::URL& url) { return dialogs->openUrl (url); };
 
     juce::LookAndFeel::setDefaultLookAndFeel (&mainLookAndFeel);
+    openEditorLooks().add (&mainLookAndFeel);
 
     const std::pair<int, juce::uint32> lookColours[] = {
         { juce::AlertWindow::backgroundColourId, 0xb0040404 },
@@ -100,7 +110,12 @@ Kvvorel3_freeAudioProcessorEditor::~Kvvorel3_freeAudioProcessorEditor()
     // Detach before the children go, so the GL thread never paints a half-destroyed tree.
     openGLContext.detach();
     tooltipBar.setLookAndFeel (nullptr);
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+
+    auto& looks = openEditorLooks();
+    looks.removeFirstMatchingValue (&mainLookAndFeel);
+
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &mainLookAndFeel)
+        juce::LookAndFeel::setDefaultLookAndFeel (looks.getLast());
 }
 
 Kvvorel3_freeAudioProcessorEditor::WindowLayout Kvvorel3_freeAudioProcessorEditor::layoutFor (int w, int h)
@@ -295,6 +310,7 @@ void Kvvorel3_freeAudioProcessorEditor::handleMenuCommand (int commandId)
 
             const juce::File folderFile (folder);
 
+            // Only a folder is handed to the system: opening a file there would run it.
             if (folderFile.isDirectory())
                 dialogs->openFolder (folderFile);
             else

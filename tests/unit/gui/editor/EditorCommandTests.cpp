@@ -156,6 +156,16 @@ TEST_F (CommandFixture, EveryMainMenuIdRunsItsCommand)
               EXPECT_EQ (shown->messages, juce::StringArray ("Preset folder not found"));
               EXPECT_TRUE (shown->openedFolders.isEmpty());
           } },
+        { "A file where the preset folder should be is not opened", MainMenuCommandId::openPresetFolder,
+          [&] {
+              const auto file = temp.home.getChildFile ("not-a-folder");
+              file.replaceWithText ("x");
+              processor->presetFolderValue = file.getFullPathName();
+          },
+          [&] {
+              EXPECT_EQ (shown->messages, juce::StringArray ("Preset folder not found"));
+              EXPECT_TRUE (shown->openedFolders.isEmpty());
+          } },
         { "Open with no preset folder set", MainMenuCommandId::openPresetFolder,
           [&] { processor->presetFolderValue = ""; },
           [&] { EXPECT_TRUE (shown->messages.isEmpty() && shown->openedFolders.isEmpty()); } },

@@ -181,6 +181,37 @@ TEST_F (EditorFixture, MainLookIsTheDefaultWhileOpenWithItsColours)
     EXPECT_NE (plain.findColour (juce::TextButton::textColourOffId).getARGB(), 0xbbffffffu);
 }
 
+TEST_F (EditorFixture, ClosingOneOfTwoEditorsLeavesTheOtherItsLook)
+{
+    struct Case
+    {
+        const char* name;
+        bool closeFirstOpenedFirst;
+    };
+
+    for (const auto& c : { Case { "first opened closes first", true }, Case { "last opened closes first", false } })
+    {
+        SCOPED_TRACE (c.name);
+        Kvvorel3_freeAudioProcessor secondProcessor;
+        openEditor();
+        auto second = std::make_unique<Kvvorel3_freeAudioProcessorEditor> (secondProcessor);
+
+        auto& closing = c.closeFirstOpenedFirst ? editor : second;
+        auto& staying = c.closeFirstOpenedFirst ? second : editor;
+        closing.reset();
+
+        // The one still open keeps a main look as the default: its alerts and
+        // its "Bold" title font still come from the embedded faces.
+        auto* look = dynamic_cast<KvCLAF_Vorel3_Main*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+        ASSERT_NE (look, nullptr);
+        EXPECT_EQ (look->findColour (juce::PopupMenu::textColourId).getARGB(), 0xffaaaaaau);
+
+        staying->repaint();
+        staying.reset();
+        EXPECT_EQ (dynamic_cast<KvCLAF_Vorel3_Main*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    }
+}
+
 TEST_F (EditorFixture, TooltipBarLook)
 {
     openEditor();
