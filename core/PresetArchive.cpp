@@ -11,24 +11,33 @@ juce::Result PresetArchive::write (const juce::XmlElement& state, const juce::Fi
     if (folder.createDirectory().failed())
         return failure;
 
+    juce::MemoryOutputStream archive;
+    {
+        juce::ZipFile::Builder builder;
+        builder.addEntry (new juce::MemoryInputStream (xml.getMemoryBlock(), true), compressionLevel, entryName,
+                          juce::Time::getCurrentTime());
+
+        if (! builder.writeToStream (archive, nullptr))
+            return failure;
+    }
+
     // Hidden and not a ".zip", so a preset list never shows it.
     const auto temp = folder.getNonexistentChildFile ("." + zipFile.getFileNameWithoutExtension() + "-saving", ".tmp", false);
-    bool complete = false;
 
     {
         juce::FileOutputStream out (temp, 16384);
 
         if (out.openedOk())
         {
-            juce::ZipFile::Builder builder;
-            builder.addEntry (new juce::MemoryInputStream (xml.getMemoryBlock(), true), compressionLevel, entryName,
-                              juce::Time::getCurrentTime());
-
-            complete = builder.writeToStream (out, nullptr);
+            out.write (archive.getData(), archive.getDataSize());
             out.flush();
-            complete = complete && out.getStatus().wasOk();
         }
     }
+
+    // JUCE's file stream does not notice a short write (a full disk), so the
+    // file must read back whole before it may replace anything.
+    const bool complete = temp.getSize() == (juce::int64) archive.getDataSize()
+                          && readFirstEntry (temp) == juce::String::createStringFromData (xml.getData(), (int) xml.getDataSize());
 
     if (complete && temp.replaceFileIn (zipFile))
         return juce::Result::ok();

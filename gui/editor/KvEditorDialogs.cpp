@@ -16,21 +16,22 @@ KvJuceEditorDialogs::~KvJuceEditorDialogs()
 void KvJuceEditorDialogs::showBox (std::unique_ptr<juce::AlertWindow> box, std::function<void (int)> onResult)
 {
     activeBox = std::move (box);
-    juce::WeakReference<KvJuceEditorDialogs> weakThis (this);
     auto* shown = activeBox.get();
+    juce::WeakReference<KvJuceEditorDialogs> weakThis (this);
 
-    shown->enterModalState (true, juce::ModalCallbackFunction::create ([weakThis, shown, onResult] (int result)
-                                                                       {
-                                                                           if (weakThis == nullptr)
-                                                                               return;
+    auto onClosed = [weakThis, shown, onResult] (int result)
+    {
+        if (weakThis == nullptr)
+            return;
 
-                                                                           if (weakThis->activeBox.get() == shown)
-                                                                               weakThis->activeBox.reset();
+        if (weakThis->activeBox.get() == shown)
+            weakThis->activeBox.reset();
 
-                                                                           if (onResult)
-                                                                               onResult (result);
-                                                                       }),
-                            false);
+        if (onResult)
+            onResult (result);
+    };
+
+    shown->enterModalState (true, juce::ModalCallbackFunction::create (std::move (onClosed)), false);
 }
 
 void KvJuceEditorDialogs::askOkCancel (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,

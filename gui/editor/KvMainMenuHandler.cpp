@@ -34,10 +34,10 @@ juce::PopupMenu::Options menuOptions (juce::Rectangle<int> editorBounds, juce::C
 
 // The editor may be gone by the time a menu closes (the host closed it);
 // then the answer goes nowhere.
-juce::ModalComponentManager::Callback* guardedCallback (std::weak_ptr<bool> handlerAlive,
+juce::ModalComponentManager::Callback* guardedCallback (std::weak_ptr<bool> handlerAlive, std::shared_ptr<juce::LookAndFeel> look,
                                                          KvMainMenuHandler::ResultCallback onResult)
 {
-    return juce::ModalCallbackFunction::create ([handlerAlive, onResult] (int result)
+    return juce::ModalCallbackFunction::create ([handlerAlive, look, onResult] (int result)
                                                 {
                                                     if (! handlerAlive.expired() && onResult)
                                                         onResult (juce::jmax (0, result));
@@ -47,11 +47,11 @@ juce::ModalComponentManager::Callback* guardedCallback (std::weak_ptr<bool> hand
 
 KvMainMenuHandler::KvMainMenuHandler()
 {
-    menuLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xbb000000));
-    menuLookAndFeel.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffbbbbbb));
-    menuLookAndFeel.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffb3b3b3));
-    menuLookAndFeel.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xff121212));
-    menuLookAndFeel.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff121212));
+    menuLookAndFeel->setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xbb000000));
+    menuLookAndFeel->setColour (juce::PopupMenu::textColourId, juce::Colour (0xffbbbbbb));
+    menuLookAndFeel->setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffb3b3b3));
+    menuLookAndFeel->setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xff121212));
+    menuLookAndFeel->setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff121212));
 
     const char* const addresses[] = { homePageAddress, manualAddress, contactAddress };
 
@@ -75,7 +75,7 @@ void KvMainMenuHandler::LinkButton::clicked()
 juce::PopupMenu KvMainMenuHandler::createMainMenu (bool openGlOn)
 {
     juce::PopupMenu menu;
-    menu.setLookAndFeel (&menuLookAndFeel);
+    menu.setLookAndFeel (menuLookAndFeel.get());
 
     menu.addItem (MainMenuCommandId::save, "Save");
     menu.addItem (MainMenuCommandId::saveAs, "Save as...");
@@ -107,7 +107,7 @@ juce::PopupMenu::Options KvMainMenuHandler::getMainMenuOptions (juce::Rectangle<
 
 void KvMainMenuHandler::showMainMenu (juce::Rectangle<int> editorBounds, juce::Component& button, bool openGlOn, ResultCallback onResult)
 {
-    createMainMenu (openGlOn).showMenuAsync (getMainMenuOptions (editorBounds, button), guardedCallback (alive, std::move (onResult)));
+    createMainMenu (openGlOn).showMenuAsync (getMainMenuOptions (editorBounds, button), guardedCallback (alive, menuLookAndFeel, std::move (onResult)));
 }
 
 juce::PopupMenu KvMainMenuHandler::createPresetMenu (const juce::String& folder, const juce::String& currentPresetPath)
@@ -115,7 +115,7 @@ juce::PopupMenu KvMainMenuHandler::createPresetMenu (const juce::String& folder,
     presetPaths.clear();
 
     juce::PopupMenu menu;
-    menu.setLookAndFeel (&menuLookAndFeel);
+    menu.setLookAndFeel (menuLookAndFeel.get());
     addPresetFolderToMenu (menu, folder, currentPresetPath);
     return menu;
 }
@@ -175,7 +175,7 @@ void KvMainMenuHandler::showPresetMenu (juce::Rectangle<int> editorBounds, juce:
     }
 
     createPresetMenu (folder, currentPresetPath).showMenuAsync (getPresetMenuOptions (editorBounds, button),
-                                                                guardedCallback (alive, std::move (onResult)));
+                                                                guardedCallback (alive, menuLookAndFeel, std::move (onResult)));
 }
 
 juce::File KvMainMenuHandler::getPresetFileForId (int id, juce::String& path) const

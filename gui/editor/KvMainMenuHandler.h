@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/toolkit/KvCLAF_Vorel3_Main.h"
+
 /** Offers the editor's two popup menus, the main menu and the preset menu,
     keeps the list of preset files that preset IDs index, and steps to the
     previous or next preset. It runs no command: every menu hands its chosen
@@ -45,7 +47,7 @@ public:
     /** Opens the links' addresses; when unset they go to the web browser. */
     std::function<bool (const juce::URL&)> urlOpener;
 
-    juce::LookAndFeel& getMenuLookAndFeel() { return menuLookAndFeel; }
+    juce::LookAndFeel& getMenuLookAndFeel() { return *menuLookAndFeel; }
 
 private:
     /** Opens its address through the handler's opener. */
@@ -55,7 +57,9 @@ private:
         void clicked() override;
     };
 
-    juce::LookAndFeel_V4 menuLookAndFeel;
+    // Shared with the callbacks of open menus: a menu still on screen when
+    // the editor closes keeps drawing with it until it has gone.
+    std::shared_ptr<KvCLAF_Vorel3_Main> menuLookAndFeel = std::make_shared<KvCLAF_Vorel3_Main>();
     juce::StringArray presetPaths;
     int currentPresetIndex = -1;
     LinkButton hyperlinkButtons[3];

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "core/PresetArchive.h"
+#include "support/TempFolder.h"
+
+namespace
+{
+juce::XmlElement sampleState()
+{
+    juce::XmlElement state ("KVVOREL3FREE");
+    state.setAttribute ("presetName", "Bass");
+    state.setAttribute ("filt_dw", "0.25000000000000000000");
+    return state;
+}
+
+/** Writes an archive with the given entries (name, bytes) the way another tool might. */
+void writeZip (const juce::File& zipFile, const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries)
+{
+    juce::ZipFile::Builder builder;
+    for (const auto& [name, bytes] : entries)
+        builder.addEntry (new juce::MemoryInputStream (bytes, true), 6, name, juce::Time::getCurrentTime());
+
+    juce::FileOutputStream out (zipFile);
+    ASSERT_TRUE (out.openedOk());
+    ASSERT_TRUE (builder.writeToStream (out, nullptr));
+}
+
+juce::MemoryBlock bytesOf (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+} // namespace
+
+TEST (PresetArchive, WritesOneUtf8XmlEntryUnderTheGivenNameAndReadsItBack)
+{
+    kvtest::TempFolder folder;
+    const auto zipFile = folder.get().getChildFile ("Bass.zip");
+
+    ASSERT_TRUE (PresetArchive::write (sampleState(), zipFile, "Bass.kvpreset").wasOk());
+
+    juce::ZipFile archive (zipFile);
+    ASSERT_EQ (archive.getNumEntries(), 1);
+    EXPECT_EQ (archive.getEntry (0)->filename, "Bass.kvpreset");
+
+    const auto text = PresetArchive::readFirstEntry (zipFile);
+    ASSERT_TRUE (text.has_value());
+    EXPECT_TRUE (text->startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_FALSE (text->contains ("<!DOCTYPE"));
+
+    const auto element = juce::parseXML (*text);
+    ASSERT_NE (element, nullptr);
+    const auto expected = sampleState();
+    EXPECT_TRUE (element->isEquivalentTo (&expected, false));
+
+    // Nothing but the archive is left in the folder.
+    EXPECT_EQ (folder.listNames(), juce::StringArray ("Bass.zip"));
+}
+
+TEST (PresetArchive, ReadsTheFirstEntryWhateverItsName)
+{
+    kvtest::TempFolder folder;
+    const auto zipFile = folder.get().getChildFile ("Pad.zip");
+    writeZip (zipFile, { { "something else.xml", bytesOf ("<KVVOREL3FREE presetName=\"Pad\"/>") },
+                         { "second.kvpreset", bytesOf ("<KVVOREL3FREE presetName=\"Second\"/>") } });
+
+    const auto text = PresetArchive::readFirstEntry (zipFile);
+    ASSERT_TRUE (text.has_value());
+    EXPECT_EQ (*text, "<KVVOREL3FREE presetName=\"Pad\"/>");
+}
+
+TEST (PresetArchive, RewritingReplacesTheWholeArchive)
+{
+    kvtest::TempFolder folder;
+    const auto zipFile = folder.get().getChildFile ("Lead.zip");
+    zipFile.replaceWithText (juce::String::repeatedString ("old ", 10000));
+
+    auto state = sampleState();
+    state.setAttribute ("presetName", "Lead");
+    ASSERT_TRUE (PresetArchive::write (state, zipFile, "Lead.kvpreset").wasOk());
+
+    juce::ZipFile archive (zipFile);
+    ASSERT_EQ (archive.getNumEntries(), 1);
+    EXPECT_TRUE (PresetArchive::readFirstEntry (zipFile)->contains ("presetName=\"Lead\""));
+    EXPECT_EQ (folder.listNames(), juce::StringArray ("Lead.zip"));
+}
+
+TEST (PresetArchive, AFailedWriteKeepsTheEarlierFileAndLeavesNothingBehind)
+{
+    kvtest::TempFolder folder;
+    const auto zipFile = folder.get().getChildFile ("Lead.zip");
+    ASSERT_TRUE (PresetArchive::write (sampleState(), zipFile, "Lead.kvpreset").wasOk());
+    juce::MemoryBlock before;
+    zipFile.loadFileAsData (before);
+
+    // A directory in the way of the move makes the last step fail, for any user.
+    const auto blocked = folder.get().getChildFile ("Blocked.zip");
+    folder.addFile ("Blocked.zip/inside", "x");
+
+    const auto result = PresetArchive::write (sampleState(), blocked, "Blocked.kvpreset");
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains (blocked.getFullPathName()));
+    EXPECT_TRUE (blocked.isDirectory());
+
+    // A folder that is a file cannot hold the archive at all.
+    const auto insideFile = folder.get().getChildFile ("Lead.zip/Other.zip");
+    EXPECT_TRUE (PresetArchive::write (sampleState(), insideFile, "Other.kvpreset").failed());
+
+    juce::MemoryBlock after;
+    zipFile.loadFileAsData (after);
+    EXPECT_EQ (before, after);
+    EXPECT_EQ (folder.listNames(), juce::StringArray ({ "Blocked.zip", "Lead.zip" }));
+}
+
+TEST (PresetArchive, FilesThatHoldNoEntryReadAsNothingAndUnreadableEntriesAsEmptyText)
+{
+    kvtest::TempFolder folder;
+
+    const auto missing = folder.get().getChildFile ("missing.zip");
+    const auto notZip = folder.addFile ("text.zip", "this is not an archive");
+    const auto emptyFile = folder.addFile ("empty-file.zip", "");
+    const auto emptyArchive = folder.get().getChildFile ("empty.zip");
+    writeZip (emptyArchive, {});
+
+    const char invalidUtf8[] = { '<', 'a', ' ', 'b', '=', '"', (char) 0xc3, '"', '/', '>' };
+    const auto badText = folder.get().getChildFile ("bad-utf8.zip");
+    writeZip (badText, { { "bad.kvpreset", juce::MemoryBlock (invalidUtf8, sizeof (invalidUtf8)) } });
+
+    const auto withZeroByte = folder.get().getChildFile ("zero.zip");
+    writeZip (withZeroByte, { { "zero.kvpreset", juce::MemoryBlock ("<a/>\0<b/>", 9) } });
+
+    const auto huge = folder.get().getChildFile ("huge.zip");
+    writeZip (huge, { { "huge.kvpreset", bytesOf ("<KVVOREL3FREE a=\"" + juce::String::repeatedString ("0", (int) PresetArchive::maxEntrySize) + "\"/>") } });
+
+    const struct
+    {
+        const char* name;
+        juce::File file;
+        bool hasEntry;
+    } cases[] = {
+        { "missing file", missing, false },
+        { "a folder", folder.get(), false },
+        { "not an archive", notZip, false },
+        { "empty file", emptyFile, false },
+        { "archive without entries", emptyArchive, false },
+        { "entry not UTF-8", badText, true },
+        { "entry with a zero byte", withZeroByte, true },
+        { "entry too large", huge, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto text = PresetArchive::readFirstEntry (c.file);
+        ASSERT_EQ (text.has_value(), c.hasEntry);
+        if (text.has_value())
+        {
+            EXPECT_TRUE (text->isEmpty());
+        }
+    }
+}

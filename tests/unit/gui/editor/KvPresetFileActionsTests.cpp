@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "core/PresetArchive.h"
+#include "gui/editor/KvPresetFileActions.h"
+#include "support/FakeEditorDialogs.h"
+#include "support/TempFolder.h"
+
+namespace
+{
+struct PresetFileActionsTest : public ::testing::Test
+{
+    kvtest::TempFolder presets;
+    Kvvorel3_freeAudioProcessor processor;
+    KvMainMenuHandler handler;
+    kvtest::FakeEditorDialogs dialogs;
+    KvPresetFileActions actions { processor, handler, dialogs };
+    const juce::String originalPresetFolder = processor.getPresetFolderPath();
+
+    PresetFileActionsTest() { processor.presetFolderValue = presets.get().getFullPathName(); }
+
+    // The processor writes its settings when it goes; the temporary folder must not outlive the test there.
+    ~PresetFileActionsTest() override { processor.presetFolderValue = originalPresetFolder; }
+
+    int indexOf (const juce::String& id) const { return processor.parameterIds.indexOf (id); }
+    float value (const juce::String& id) const { return processor.getParameterNormalised (indexOf (id)); }
+    void set (const juce::String& id, float v) { processor.setParameterNormalised (indexOf (id), v); }
+    juce::String name() { return processor.getPresetNameValue().toString(); }
+
+    std::vector<float> allValues() const
+    {
+        std::vector<float> values;
+        for (int i = 0; i < ParameterTable::numParameters; ++i)
+            values.push_back (processor.getParameterNormalised (i));
+        return values;
+    }
+
+    void saveAs (const juce::File& chosen)
+    {
+        dialogs.chosenFile = chosen;
+        actions.savePreset (true);
+    }
+
+    /** Lists the preset folder as the preset menu does and loads `file` by its ID. */
+    void load (const juce::File& file)
+    {
+        handler.createPresetMenu (presets.get().getFullPathName(), {});
+        actions.loadPreset (handler.getPresetPaths().indexOf (file.getFullPathName()) + 1);
+    }
+
+    static juce::StringArray entryNames (const juce::File& zipFile)
+    {
+        juce::ZipFile archive (zipFile);
+        juce::StringArray names;
+        for (int i = 0; i < archive.getNumEntries(); ++i)
+            names.add (archive.getEntry (i)->filename);
+        return names;
+    }
+
+    static std::unique_ptr<juce::XmlElement> entryElement (const juce::File& zipFile)
+    {
+        const auto text = PresetArchive::readFirstEntry (zipFile);
+        return text.has_value() ? juce::parseXML (*text) : nullptr;
+    }
+
+    static void writeZip (const juce::File& zipFile, const juce::String& entryName, const juce::String& text)
+    {
+        juce::ZipFile::Builder builder;
+        if (entryName.isNotEmpty())
+            builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 6, entryName,
+                              juce::Time::getCurrentTime());
+
+        juce::FileOutputStream out (zipFile);
+        builder.writeToStream (out, nullptr);
+    }
+
+    static juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
+    }
+
+    /** Ends the first-read exception of the section locks, as a host restore does. */
+    void finishFirstRead() { processor.restoreStateFromXml (processor.createStateXml().get()); }
+};
+} // namespace
+
+struct SaveAsNamingCase
+{
+    const char* chosenName;
+    const char* zipName;
+    const char* entryName;
+    const char* shownName;
+};
+
+class PresetSaveAsNaming : public PresetFileActionsTest,
+                           public ::testing::WithParamInterface<SaveAsNamingCase>
+{
+};
+
+TEST_P (PresetSaveAsNaming, WritesOneArchiveWithTheEntryNamedAfterTheChosenFile)
+{
+    const auto& c = GetParam();
+    set ("filt_dw", 0.25f);
+
+    saveAs (presets.get().getChildFile (c.chosenName));
+
+    ASSERT_EQ (dialogs.choosers.size(), 1u);
+    EXPECT_EQ (dialogs.choosers[0].title, "save preset as...");
+    EXPECT_EQ (dialogs.choosers[0].startFolder, presets.get());
+    EXPECT_EQ (dialogs.choosers[0].pattern, "*.kvpreset");
+    EXPECT_EQ (dialogs.choosers[0].flags, 134);
+    EXPECT_TRUE (dialogs.questions.empty());
+    EXPECT_TRUE (dialogs.messages.empty());
+
+    const auto zipFile = presets.get().getChildFile (c.zipName);
+    EXPECT_EQ (presets.listNames(), juce::StringArray (c.zipName));
+    EXPECT_EQ (entryNames (zipFile), juce::StringArray (c.entryName));
+
+    const auto element = entryElement (zipFile);
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getTagName(), "KVVOREL3FREE");
+    EXPECT_EQ (element->getStringAttribute ("presetName"), c.shownName);
+    EXPECT_EQ (element->getStringAttribute ("lastPresetFolder"), presets.get().getChildFile (c.entryName).getFullPathName());
+    EXPECT_EQ (element->getStringAttribute ("filt_dw"), "0.25000000000000000000");
+
+    EXPECT_EQ (name(), c.shownName);
+    EXPECT_EQ (processor.getCurrentPresetPath(), zipFile.getFullPathName());
+    EXPECT_EQ (processor.getLastSaveFolder(), presets.get().getFullPathName());
+}
+
+INSTANTIATE_TEST_SUITE_P (ChosenNames, PresetSaveAsNaming,
+                          ::testing::Values (SaveAsNamingCase { "Bass", "Bass.zip", "Bass.kvpreset", "Bass" },
+                                             SaveAsNamingCase { "Bass.zip", "Bass.zip.zip", "Bass.zip.kvpreset", "Bass.zip" },
+                                             SaveAsNamingCase { "Bass.KVPRESET", "Bass.zip", "Bass.KVPRESET", "Bass" }),
+                          [] (const auto& info) { return juce::String (info.param.chosenName).replaceCharacter ('.', '_').toStdString(); });
+
+TEST_F (PresetFileActionsTest, SaveAsStartsInTheLastSaveFolderAndCancelChangesNothing)
+{
+    saveAs (presets.get().getChildFile ("Sub/Deep/Bass"));
+    ASSERT_TRUE (presets.get().getChildFile ("Sub/Deep/Bass.zip").existsAsFile());
+
+    const auto values = allValues();
+    saveAs ({});
+
+    ASSERT_EQ (dialogs.choosers.size(), 2u);
+    EXPECT_EQ (dialogs.choosers[1].startFolder, presets.get().getChildFile ("Sub/Deep"));
+    EXPECT_EQ (name(), "Bass");
+    EXPECT_EQ (processor.getCurrentPresetPath(), presets.get().getChildFile ("Sub/Deep/Bass.zip").getFullPathName());
+    EXPECT_EQ (allValues(), values);
+    EXPECT_EQ (presets.listNames(), juce::StringArray ("Sub"));
+}
+
+TEST_F (PresetFileActionsTest, PlainSaveAsksBeforeOverwritingAndOnlyOkRewrites)
+{
+    saveAs (presets.get().getChildFile ("Lead"));
+    const auto zipFile = presets.get().getChildFile ("Lead.zip");
+    const auto savedBytes = bytesOf (zipFile);
+
+    set ("filt_dw", 0.25f);
+    processor.markPresetModified();
+    ASSERT_EQ (name(), "Lead*");
+
+    dialogs.answerOk = false;
+    actions.savePreset (false);
+
+    ASSERT_EQ (dialogs.questions.size(), 1u);
+    EXPECT_EQ (dialogs.questions[0].icon, juce::MessageBoxIconType::QuestionIcon);
+    EXPECT_EQ (dialogs.questions[0].title, "");
+    EXPECT_EQ (dialogs.questions[0].message, "Overwrite existing file?");
+    EXPECT_EQ (bytesOf (zipFile), savedBytes);
+    EXPECT_EQ (name(), "Lead*");
+
+    dialogs.answerOk = true;
+    actions.savePreset (false);
+
+    EXPECT_EQ (dialogs.questions.size(), 2u);
+    EXPECT_EQ (dialogs.choosers.size(), 1u); // only the first save-as
+    EXPECT_EQ (name(), "Lead");
+    EXPECT_EQ (processor.getCurrentPresetPath(), zipFile.getFullPathName());
+    EXPECT_EQ (presets.listNames(), juce::StringArray ("Lead.zip"));
+    EXPECT_EQ (entryNames (zipFile), juce::StringArray ("Lead.kvpreset"));
+
+    const auto element = entryElement (zipFile);
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getStringAttribute ("filt_dw"), "0.25000000000000000000");
+    EXPECT_EQ (element->getStringAttribute ("presetName"), "Lead");
+    EXPECT_EQ (element->getStringAttribute ("lastPresetFolder"), zipFile.getFullPathName());
+}
+
+TEST_F (PresetFileActionsTest, PlainSaveWithoutAUsableCurrentPathShowsTheChooser)
+{
+    for (const auto* current : { "", "Lead.zip", "presets/Lead.zip" })
+    {
+        SCOPED_TRACE (current);
+        dialogs.choosers.clear();
+        processor.setCurrentPresetPath (current);
+
+        actions.savePreset (false);
+
+        EXPECT_TRUE (dialogs.questions.empty());
+        EXPECT_EQ (dialogs.choosers.size(), 1u);
+    }
+}
+
+TEST_F (PresetFileActionsTest, ASavedPresetLoadsBackByItsMenuId)
+{
+    set ("filt_dw", 0.25f);
+    saveAs (presets.get().getChildFile ("Lead"));
+
+    set ("filt_dw", 0.75f);
+    processor.setPresetName ("Other*");
+    processor.setCurrentPresetPath ({});
+
+    load (presets.get().getChildFile ("Lead.zip"));
+
+    EXPECT_FLOAT_EQ (value ("filt_dw"), 0.25f);
+    EXPECT_EQ (name(), "Lead");
+    EXPECT_EQ (processor.getCurrentPresetPath(), presets.get().getChildFile ("Lead.zip").getFullPathName());
+}
+
+TEST_F (PresetFileActionsTest, LoadsAnArchiveWhoseEntryIsNamedDifferently)
+{
+    auto element = processor.createStateXml();
+    element->setAttribute ("presetName", "Pad");
+    element->setAttribute ("lastPresetFolder", "/elsewhere/Pad.kvpreset");
+    element->setAttribute ("filt_dw", 0.5);
+    const auto zipFile = presets.get().getChildFile ("Collection.zip");
+    writeZip (zipFile, "not the archive name.xml", element->toString());
+
+    load (zipFile);
+
+    EXPECT_FLOAT_EQ (value ("filt_dw"), 0.5f);
+    EXPECT_EQ (name(), "Pad");
+    EXPECT_EQ (processor.getCurrentPresetPath(), zipFile.getFullPathName());
+}
+
+TEST_F (PresetFileActionsTest, LoadHonoursTheInputLockExceptOnTheFirstStateRead)
+{
+    auto element = processor.createStateXml();
+    element->setAttribute ("in_lock", 0.0);
+    element->setAttribute ("in_lev", 0.9);
+    element->setAttribute ("filt_dw", 0.25);
+    const auto zipFile = presets.get().getChildFile ("Locked.zip");
+    writeZip (zipFile, "Locked.kvpreset", element->toString());
+
+    set ("in_lock", 1.0f);
+    set ("in_lev", 0.3f);
+    finishFirstRead();
+
+    load (zipFile);
+    EXPECT_EQ (value ("in_lock"), 1.0f);
+    EXPECT_FLOAT_EQ (value ("in_lev"), 0.3f);
+    EXPECT_FLOAT_EQ (value ("filt_dw"), 0.25f);
+
+    // A fresh instance takes the whole preset on its first read, locks included.
+    Kvvorel3_freeAudioProcessor fresh;
+    fresh.setParameterNormalised (indexOf ("in_lock"), 1.0f);
+    KvPresetFileActions freshActions (fresh, handler, dialogs);
+    freshActions.loadPreset (handler.getPresetPaths().indexOf (zipFile.getFullPathName()) + 1);
+    EXPECT_EQ (fresh.getParameterNormalised (indexOf ("in_lock")), 0.0f);
+    EXPECT_FLOAT_EQ (fresh.getParameterNormalised (indexOf ("in_lev")), 0.9f);
+}
+
+TEST_F (PresetFileActionsTest, UnreadablePresetsChangeNoParameterAndOnlyAnEntryMakesTheArchiveCurrent)
+{
+    auto otherTag = processor.createStateXml();
+    otherTag->setTagName ("SOMEOTHERPLUGIN");
+    otherTag->setAttribute ("filt_dw", 0.1);
+
+    presets.addFile ("text.zip", "no archive");
+    writeZip (presets.get().getChildFile ("empty.zip"), {}, {});
+    writeZip (presets.get().getChildFile ("notes.zip"), "notes.kvpreset", "just some words");
+    writeZip (presets.get().getChildFile ("other.zip"), "other.kvpreset", otherTag->toString());
+    presets.addFile ("deleted.zip");
+
+    handler.createPresetMenu (presets.get().getFullPathName(), {});
+    presets.get().getChildFile ("deleted.zip").deleteFile();
+
+    const struct
+    {
+        const char* file;
+        bool becomesCurrent;
+    } cases[] = {
+        { "text.zip", false },
+        { "empty.zip", false },
+        { "deleted.zip", false },
+        { "notes.zip", true },
+        { "other.zip", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        processor.setCurrentPresetPath ("/before/Before.zip");
+        processor.setPresetName ("Before*");
+        const auto values = allValues();
+        const auto file = presets.get().getChildFile (c.file);
+
+        actions.loadPreset (handler.getPresetPaths().indexOf (file.getFullPathName()) + 1);
+
+        EXPECT_EQ (allValues(), values);
+        EXPECT_EQ (name(), "Before*");
+        EXPECT_EQ (processor.getCurrentPresetPath(), c.becomesCurrent ? file.getFullPathName() : juce::String ("/before/Before.zip"));
+    }
+
+    processor.setCurrentPresetPath ("/before/Before.zip");
+
+    for (const int id : { 0, -1, handler.getNumPresets() + 1 })
+    {
+        actions.loadPreset (id);
+        EXPECT_EQ (processor.getCurrentPresetPath(), "/before/Before.zip");
+    }
+}
+
+namespace
+{
+/** Limits the size of files this process may write, as a full disk would. */
+struct ScopedFileSizeLimit
+{
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN); // write() then fails instead of the process
+        getrlimit (RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        setrlimit (RLIMIT_FSIZE, &limited);
+    }
+
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+    rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
+};
+} // namespace
+
+TEST_F (PresetFileActionsTest, AFailedSaveKeepsTheOldPresetAndTheNameAndSaysSo)
+{
+    saveAs (presets.get().getChildFile ("Lead"));
+    const auto zipFile = presets.get().getChildFile ("Lead.zip");
+    const auto savedBytes = bytesOf (zipFile);
+    const auto lastSaveFolder = processor.getLastSaveFolder();
+
+    set ("filt_dw", 0.25f);
+    processor.markPresetModified();
+
+    enum class Failure
+    {
+        readOnlyFolder,
+        diskFull,
+        folderIsAFile
+    };
+
+    const struct
+    {
+        const char* name;
+        Failure failure;
+        bool saveAs;
+        juce::String target;
+    } cases[] = {
+        { "read-only folder", Failure::readOnlyFolder, false, zipFile.getFullPathName() },
+        { "disk full", Failure::diskFull, false, zipFile.getFullPathName() },
+        { "save as into a file", Failure::folderIsAFile, true, zipFile.getChildFile ("New.zip").getFullPathName() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // The superuser writes into read-only folders anyway.
+        if (c.failure == Failure::readOnlyFolder && geteuid() == 0)
+            continue;
+
+        dialogs.messages.clear();
+        dialogs.answerOk = true;
+
+        {
+            std::unique_ptr<ScopedFileSizeLimit> limit;
+
+            if (c.failure == Failure::readOnlyFolder)
+                presets.get().setReadOnly (true);
+            else if (c.failure == Failure::diskFull)
+                limit = std::make_unique<ScopedFileSizeLimit> (64);
+
+            if (c.saveAs)
+                saveAs (presets.get().getChildFile ("Lead.zip/New"));
+            else
+                actions.savePreset (false);
+
+            presets.get().setReadOnly (false);
+        }
+
+        EXPECT_EQ (bytesOf (zipFile), savedBytes);
+        EXPECT_EQ (presets.listNames(), juce::StringArray ("Lead.zip"));
+        EXPECT_EQ (name(), "Lead*");
+        EXPECT_EQ (processor.getCurrentPresetPath(), zipFile.getFullPathName());
+        EXPECT_EQ (processor.getLastSaveFolder(), lastSaveFolder);
+
+        ASSERT_EQ (dialogs.messages.size(), 1u);
+        EXPECT_EQ (dialogs.messages[0].icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_TRUE (dialogs.messages[0].message.contains (c.target)) << dialogs.messages[0].message;
+        EXPECT_EQ (dialogs.messages[0].buttonText, "OK");
+    }
+
+    // The same save succeeds once nothing is in the way.
+    actions.savePreset (false);
+    EXPECT_EQ (name(), "Lead");
+    EXPECT_EQ (entryElement (zipFile)->getStringAttribute ("filt_dw"), "0.25000000000000000000");
+}
