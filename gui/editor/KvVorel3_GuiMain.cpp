@@ -16,15 +16,13 @@ KvVorel3_GuiMain::KvVorel3_GuiMain (juce::AudioProcessorValueTreeState& state,
                                     const juce::Value& presetName,
                                     const juce::String& baseColourHex)
 {
-    juce::ignoreUnused (state, sliderListener);
-
-    filterPanel = std::make_unique<FilterPanel>();
+    filterPanel = std::make_unique<KvVorel3_FilterPanelMain> (state);
     addAndMakeVisible (*filterPanel);
-    inputPanel = std::make_unique<InputPanel>();
+    inputPanel = std::make_unique<KvVorel3_InputPanel> (state);
     addAndMakeVisible (*inputPanel);
-    outputPanel = std::make_unique<OutputPanel>();
+    outputPanel = std::make_unique<KvVorel3_OutputPanel> (state);
     addAndMakeVisible (*outputPanel);
-    randomizerPanel = std::make_unique<RandomizerPanel>();
+    randomizerPanel = std::make_unique<KvVorel3_RandomizerPanel> (state, sliderListener, buttonListener);
     addAndMakeVisible (*randomizerPanel);
     menuPanel = std::make_unique<KvPluginMenuPanel> (buttonListener, presetName);
     addAndMakeVisible (*menuPanel);
@@ -156,7 +154,7 @@ void KvVorel3_GuiMain::paint (juce::Graphics& g)
 
 void KvVorel3_GuiMain::applyColours()
 {
-    for (auto* panel : { filterPanel.get(), inputPanel.get(), outputPanel.get(), randomizerPanel.get() })
+    for (auto* panel : std::initializer_list<KvVorel3_GuiCommon*> { filterPanel.get(), inputPanel.get(), outputPanel.get(), randomizerPanel.get() })
         if (panel != nullptr)
             panel->setBaseColour (colours[4]);
 
@@ -182,10 +180,12 @@ juce::String KvVorel3_GuiMain::getBaseColourString() const
 
 void KvVorel3_GuiMain::connectInputMeter (juce::Value level, int channel)
 {
-    juce::ignoreUnused (level, channel);
+    if (inputPanel != nullptr)
+        inputPanel->connectMeter (level, channel);
 }
 
 void KvVorel3_GuiMain::connectOutputMeter (juce::Value level, int channel)
 {
-    juce::ignoreUnused (level, channel);
+    if (outputPanel != nullptr)
+        outputPanel->connectMeter (level, channel);
 }

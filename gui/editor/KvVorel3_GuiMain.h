@@ -4,6 +4,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "gui/editor/KvPluginMenuPanel.h"
+#include "gui/editor/KvVorel3_FilterPanelMain.h"
+#include "gui/editor/KvVorel3_InputPanel.h"
+#include "gui/editor/KvVorel3_OutputPanel.h"
+#include "gui/editor/KvVorel3_RandomizerPanel.h"
 #include "gui/toolkit/KvCLAF_ColorButton.h"
 #include "gui/toolkit/KvColorChangeButton.h"
 #include "gui/toolkit/KvVorel3_GuiCommon.h"
@@ -53,17 +57,11 @@ public:
     const Layout& getLayout() const { return layout; }
 
 private:
-    // Stand-ins until the section panels are merged in.
-    using FilterPanel = KvVorel3_GuiCommon;
-    using InputPanel = KvVorel3_GuiCommon;
-    using OutputPanel = KvVorel3_GuiCommon;
-    using RandomizerPanel = KvVorel3_GuiCommon;
-
     KvCLAF_ColorButton colourButtonLookAndFeel;
-    std::unique_ptr<FilterPanel> filterPanel;
-    std::unique_ptr<InputPanel> inputPanel;
-    std::unique_ptr<OutputPanel> outputPanel;
-    std::unique_ptr<RandomizerPanel> randomizerPanel;
+    std::unique_ptr<KvVorel3_FilterPanelMain> filterPanel;
+    std::unique_ptr<KvVorel3_InputPanel> inputPanel;
+    std::unique_ptr<KvVorel3_OutputPanel> outputPanel;
+    std::unique_ptr<KvVorel3_RandomizerPanel> randomizerPanel;
     std::unique_ptr<KvPluginMenuPanel> menuPanel;
     KvColorChangeButton colourButton;
     juce::Value colourValue;

@@ -378,3 +378,45 @@ TEST_F (CommandFixture, ChoosingAPresetIdLoadsIt)
     EXPECT_NEAR (param ("svf_cf"), 0.125f, 1.0e-6f);
     EXPECT_EQ (processor->getCurrentPresetPath(), file.getFullPathName());
 }
+
+TEST_F (CommandFixture, ButtonsOnScreenReachTheEditorByTheirIds)
+{
+    const auto findButton = [this] (const juce::String& id) -> juce::Button*
+    {
+        std::function<juce::Button* (juce::Component&)> search = [&] (juce::Component& c) -> juce::Button*
+        {
+            if (auto* b = dynamic_cast<juce::Button*> (&c); b != nullptr && b->getComponentID() == id)
+                return b;
+            for (auto* child : c.getChildren())
+                if (auto* found = search (*child))
+                    return found;
+            return nullptr;
+        };
+        return search (*editor);
+    };
+
+    // The randomizer's clear button for amp/pan and the top bar's undo, clicked as a user would.
+    setParam ("filt_amp", 0.2f);
+    auto* clear = findButton ("clr_amp");
+    ASSERT_NE (clear, nullptr);
+    clear->triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (param ("filt_amp") - 1.0f) < 1.0e-6f; }));
+
+    processor->undoManager.clearUndoHistory();
+    processor->beginNewUndoTransaction();
+    setParam ("svf_cf", 0.4f);
+    processor->beginNewUndoTransaction();
+    auto* undo = findButton ("undo");
+    ASSERT_NE (undo, nullptr);
+    undo->triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (param ("svf_cf") - 1.0f) < 1.0e-6f; }));
+
+    // Every randomize and clear button of the map exists on screen.
+    for (const char* id : { "rnd_filt", "rnd_amp", "clr_filt", "clr_amp" })
+        EXPECT_NE (findButton (id), nullptr) << id;
+
+    auto* save = findButton ("save");
+    ASSERT_NE (save, nullptr);
+    save->triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return shown->chooserTitles.size() == 1; }));
+}

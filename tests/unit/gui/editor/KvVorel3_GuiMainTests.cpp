@@ -123,6 +123,50 @@ TEST_F (GuiMainFixture, PickedColourBecomesTheBaseColour)
     EXPECT_TRUE (kvtest::pumpUntil ([&] { return gui->getBaseColourString() == "ff204080"; }));
 }
 
+TEST_F (GuiMainFixture, PickedColourRecoloursTheFourSectionsOnly)
+{
+    auto gui = makeGuiMain ("ff59bed2");
+    const juce::Colour picked (0xffc04020);
+
+    juce::Array<KvVorel3_GuiCommon*> sections;
+    for (auto* child : gui->getChildren())
+        if (auto* panel = dynamic_cast<KvVorel3_GuiCommon*> (child); panel != nullptr && panel != gui->getMenuPanel())
+            sections.add (panel);
+
+    ASSERT_EQ (sections.size(), 4);
+    for (auto* panel : sections)
+        EXPECT_EQ (panel->colours[4], juce::Colour (0xff59bed2));
+
+    const auto before = gui->createComponentSnapshot (gui->getLocalBounds(), true, 1.0f);
+
+    juce::ColourSelector selector;
+    selector.setCurrentColour (picked, juce::dontSendNotification);
+    gui->getColourButton().changeListenerCallback (&selector);
+    ASSERT_TRUE (kvtest::pumpUntil ([&] { return gui->colours[4] == picked; }));
+
+    for (auto* panel : sections)
+        EXPECT_EQ (panel->colours[4], picked);
+
+    EXPECT_EQ (gui->getMenuPanel()->colours[4], juce::Colour (0xff59bed2));
+
+    // Title, top bar and separators look as before.
+    const auto after = gui->createComponentSnapshot (gui->getLocalBounds(), true, 1.0f);
+    const auto sameIn = [&] (juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    EXPECT_TRUE (sameIn ({ 11, 4, 120, 18 }));   // "KV-VOREL3 free"
+    EXPECT_TRUE (sameIn ({ 133, 5, 572, 16 }));  // top bar
+    EXPECT_TRUE (sameIn ({ 337, 217, 1, 63 }));  // separator
+    EXPECT_TRUE (sameIn ({ 750, 4, 77, 18 }));   // "KV-Sonics"
+    EXPECT_FALSE (sameIn (gui->getLocalBounds()));
+}
+
 TEST_F (GuiMainFixture, PaintsTitleBackgroundAndIcon)
 {
     auto gui = makeGuiMain ("ff59bed2");

@@ -268,6 +268,56 @@ TEST_F (EditorFixture, WithoutAPeerOnlyTheOpenGLEngineIsListed)
     EXPECT_EQ (editor->getOpenGLContext().getTargetComponent(), nullptr);
 }
 
+TEST_F (EditorFixture, MetersFollowTheProcessorsLevels)
+{
+    openEditor();
+
+    const auto snapshot = [this] (juce::Rectangle<int> area)
+    { return editor->createComponentSnapshot (area, true, 1.0f); };
+
+    const auto changedPixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    ++n;
+        return n;
+    };
+
+    const juce::Rectangle<int> inputArea (339, 219, 211, 59), outputArea (554, 219, 277, 59);
+
+    struct Case
+    {
+        const char* name;
+        std::function<juce::Value (int)> level;
+        juce::Rectangle<int> lit, dark;
+    };
+
+    const Case cases[] = {
+        { "input", [this] (int ch) { return processor->getInputLevelValue (ch); }, inputArea, outputArea },
+        { "output", [this] (int ch) { return processor->getOutputLevelValue (ch); }, outputArea, inputArea },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto litBefore = snapshot (c.lit);
+        const auto darkBefore = snapshot (c.dark);
+
+        // Channel 1 first: only a channel 0 change refreshes the meter.
+        c.level (1) = 1.0f;
+        c.level (0) = 1.0f;
+
+        EXPECT_TRUE (pumpUntil ([&] { return changedPixels (litBefore, snapshot (c.lit)) > 100; }));
+        EXPECT_EQ (changedPixels (darkBefore, snapshot (c.dark)), 0);
+
+        c.level (0) = 0.0f;
+        c.level (1) = 0.0f;
+        EXPECT_TRUE (pumpUntil ([&] { return changedPixels (litBefore, snapshot (c.lit)) == 0; }));
+    }
+}
+
 class EditorRenderTest : public EditorFixture,
                          public ::testing::WithParamInterface<float>
 {
