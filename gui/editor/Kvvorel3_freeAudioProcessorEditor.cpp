@@ -87,8 +87,11 @@ Kvvorel3_freeAudioProcessorEditor::Kvvorel3_freeAudioProcessorEditor (Kvvorel3_f
     if (processor.openGlOn)
         enableOpenGL();
 
+    // The settings file may have been edited by hand: a stored size outside the
+    // corner's limits is brought inside them rather than trusted.
     const auto [width, height] = processor.getWindowSize();
-    setSize (width, height);
+    setSize (juce::jlimit (constrainer.getMinimumWidth(), constrainer.getMaximumWidth(), width),
+             juce::jlimit (constrainer.getMinimumHeight(), constrainer.getMaximumHeight(), height));
 
     // Opening the editor is not a resize the user made.
     stopTimer (0);

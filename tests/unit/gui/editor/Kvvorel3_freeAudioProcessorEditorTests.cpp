@@ -135,13 +135,30 @@ TEST_F (EditorFixture, ResizeEndingAtTheStoredWidthSavesWithoutChangingTheStored
     EXPECT_EQ (temp.storedValue ("window_height"), "359");
 }
 
-TEST_F (EditorFixture, ReopensAtTheStoredSize)
+TEST_F (EditorFixture, ReopensAtTheStoredSizeKeptWithinTheLimits)
 {
-    processor->setWindowSize (1198, 430);
-    openEditor();
+    struct Case
+    {
+        int storedWidth, storedHeight, width, height;
+    };
 
-    EXPECT_EQ (editor->getWidth(), 1198);
-    EXPECT_EQ (editor->getHeight(), 430);
+    const Case cases[] = {
+        { 1198, 430, 1198, 430 },
+        { 479, 172, 479, 172 },
+        { 50000, 20000, 9584, 3440 }, // a hand-edited settings file
+        { 10, 3, 479, 172 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.storedWidth) + "x" + juce::String (c.storedHeight));
+        processor->setWindowSize (c.storedWidth, c.storedHeight);
+        openEditor();
+
+        EXPECT_EQ (editor->getWidth(), c.width);
+        EXPECT_EQ (editor->getHeight(), c.height);
+        editor.reset();
+    }
 }
 
 TEST_F (EditorFixture, MainLookIsTheDefaultWhileOpenWithItsColours)
