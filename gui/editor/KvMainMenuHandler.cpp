@@ -167,15 +167,17 @@ juce::PopupMenu::Options KvMainMenuHandler::getPresetMenuOptions (juce::Rectangl
 void KvMainMenuHandler::showPresetMenu (juce::Rectangle<int> editorBounds, juce::Component& button, const juce::String& folder,
                                         const juce::String& currentPresetPath, ResultCallback onResult)
 {
-    if (folder.isEmpty())
+    auto menu = folder.isEmpty() ? juce::PopupMenu() : createPresetMenu (folder, currentPresetPath);
+
+    // JUCE shows no window for an empty menu and would never answer.
+    if (menu.getNumItems() == 0)
     {
         if (onResult)
             onResult (0);
         return;
     }
 
-    createPresetMenu (folder, currentPresetPath).showMenuAsync (getPresetMenuOptions (editorBounds, button),
-                                                                guardedCallback (alive, menuLookAndFeel, std::move (onResult)));
+    menu.showMenuAsync (getPresetMenuOptions (editorBounds, button), guardedCallback (alive, menuLookAndFeel, std::move (onResult)));
 }
 
 juce::File KvMainMenuHandler::getPresetFileForId (int id, juce::String& path) const

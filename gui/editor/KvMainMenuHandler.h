@@ -25,7 +25,7 @@ public:
     juce::PopupMenu createPresetMenu (const juce::String& folder, const juce::String& currentPresetPath);
     void addPresetFolderToMenu (juce::PopupMenu& menu, const juce::String& folder, const juce::String& currentPresetPath);
 
-    /** Shows nothing and answers 0 when `folder` is empty. */
+    /** Shows nothing and answers 0 at once when there is no preset to offer. */
     void showPresetMenu (juce::Rectangle<int> editorBounds, juce::Component& button, const juce::String& folder,
                          const juce::String& currentPresetPath, ResultCallback onResult);
     juce::PopupMenu::Options getPresetMenuOptions (juce::Rectangle<int> editorBounds, juce::Component& button) const;

@@ -12,6 +12,14 @@ float KvCLAF_Vorel3_Main::getPopupMenuItemFontHeight (int itemAreaHeight)
     return KvCLAF_MenuDrawing::itemFontHeight (mainItemStyle, itemAreaHeight);
 }
 
+std::pair<juce::KeyPress, juce::KeyPress> KvCLAF_Vorel3_Main::getAlertButtonShortcuts (const juce::String& text1,
+                                                                                     const juce::String& text2)
+{
+    const juce::KeyPress first ((int) juce::CharacterFunctions::toLowerCase (text1[0]), 0, 0);
+    const juce::KeyPress second ((int) juce::CharacterFunctions::toLowerCase (text2[0]), 0, 0);
+    return { first, first == second ? juce::KeyPress() : second };
+}
+
 juce::TextLayout KvCLAF_Vorel3_Main::layoutTooltipText (const juce::String& text, juce::Colour colour)
 {
     juce::AttributedString s;
@@ -71,11 +79,7 @@ juce::AlertWindow* KvCLAF_Vorel3_Main::createAlertWindow (const juce::String& ti
         return window;
     }
 
-    const juce::KeyPress shortcut1 ((int) juce::CharacterFunctions::toLowerCase (button1[0]), 0, 0);
-    juce::KeyPress shortcut2 ((int) juce::CharacterFunctions::toLowerCase (button2[0]), 0, 0);
-
-    if (shortcut1 == shortcut2)
-        shortcut2 = juce::KeyPress();
+    const auto [shortcut1, shortcut2] = getAlertButtonShortcuts (button1, button2);
 
     if (numButtons == 2)
     {

@@ -2,6 +2,8 @@
 
 #include "gui/toolkit/KvCLAF_Base.h"
 
+#include <utility>
+
 /** The editor's main look: square flat buttons, dark alert windows, popup
     menus, combo boxes and tooltips for everything without a look of its own. */
 class KvCLAF_Vorel3_Main : public KvCLAF_Base
@@ -11,6 +13,11 @@ public:
 
     /** Font height of a popup menu item drawn in an area of this height. */
     static float getPopupMenuItemFontHeight (int itemAreaHeight);
+
+    /** Shortcut keys of the first two alert buttons: each text's first letter in
+        lower case; the second button gets none when both letters are equal. */
+    static std::pair<juce::KeyPress, juce::KeyPress> getAlertButtonShortcuts (const juce::String& text1,
+                                                                            const juce::String& text2);
 
     /** The tooltip text laid out as the tooltip window shows it. */
     static juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colour colour);

@@ -5,21 +5,39 @@ KvColorChangeButton::KvColorChangeButton()
 {
 }
 
+KvColorChangeButton::~KvColorChangeButton()
+{
+    // A picker left open when the editor closes must not report to a deleted button.
+    if (auto* picker = openPicker.getComponent())
+    {
+        picker->removeChangeListener (this);
+
+        if (auto* box = picker->findParentComponentOfClass<juce::CallOutBox>())
+            box->dismiss();
+    }
+}
+
+std::unique_ptr<juce::ColourSelector> KvColorChangeButton::createColourPicker()
+{
+    auto picker = std::make_unique<juce::ColourSelector> (juce::ColourSelector::showAlphaChannel
+                                                              | juce::ColourSelector::showColourAtTop
+                                                              | juce::ColourSelector::showSliders
+                                                              | juce::ColourSelector::showColourspace,
+                                                          4);
+    picker->setName ("background");
+    picker->setCurrentColour (currentColour, juce::sendNotification);
+    picker->addChangeListener (this);
+    picker->setColour (juce::ColourSelector::backgroundColourId, juce::Colour (0x00000000));
+    picker->setSize (300, 400);
+
+    openPicker = picker.get();
+    return picker;
+}
+
 void KvColorChangeButton::clicked()
 {
-    auto selector = std::make_unique<juce::ColourSelector> (juce::ColourSelector::showAlphaChannel
-                                                                | juce::ColourSelector::showColourAtTop
-                                                                | juce::ColourSelector::showSliders
-                                                                | juce::ColourSelector::showColourspace,
-                                                            4, 7);
-    selector->setName ("background");
-    selector->setCurrentColour (currentColour, juce::sendNotification);
-    selector->addChangeListener (this);
-    selector->setColour (juce::ColourSelector::backgroundColourId, juce::Colour (0x00000000));
-    selector->setSize (300, 400);
-
-    // The call-out box owns the selector and deletes it when dismissed.
-    juce::CallOutBox::launchAsynchronously (std::move (selector), getScreenBounds(), nullptr);
+    // The call-out box owns the picker and deletes it when dismissed.
+    juce::CallOutBox::launchAsynchronously (createColourPicker(), getScreenBounds(), nullptr);
 }
 
 void KvColorChangeButton::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -10,9 +10,13 @@ class KvColorChangeButton : public juce::TextButton,
 {
 public:
     KvColorChangeButton();
+    ~KvColorChangeButton() override;
 
     void clicked() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** The picker that clicked() shows, already reporting to this button. */
+    std::unique_ptr<juce::ColourSelector> createColourPicker();
 
     /** Shares the colour's value source, so listeners hear every pick. */
     juce::Value getColourValue() const { return juce::Value (colourValue); }
@@ -24,6 +28,9 @@ public:
 private:
     juce::Value colourValue;
     juce::Colour currentColour { 0xff121212 };
+
+    // The call-out box sits on the desktop and can outlive the editor.
+    juce::Component::SafePointer<juce::ColourSelector> openPicker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvColorChangeButton)
 };

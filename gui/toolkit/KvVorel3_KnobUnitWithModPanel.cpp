@@ -46,7 +46,7 @@ void KvVorel3_KnobUnitWithModPanel::computeLayout()
     localArea = getLocalBounds();
     localAreaF = localArea.toFloat();
 
-    // Every page uses variant 0; other variants keep the knob where it was.
+    // Every page uses variant 0; no other variant places the knob.
     if (layoutVariant == 0)
     {
         const auto k = localArea.reduced (2);

@@ -187,6 +187,22 @@ TEST (KvMainMenuHandlerPresetList, FoldersThatAreMissingEmptyOrNotPathsGiveNoPre
     }
 }
 
+TEST (KvMainMenuHandlerPresetList, AFolderWithNothingToOfferAnswersZeroAtOnce)
+{
+    kvtest::TempFolder folder;
+    folder.addFile ("Notes.txt");
+    juce::Component button;
+
+    for (const auto& path : { juce::String(), folder.get().getChildFile ("missing").getFullPathName(), folder.get().getFullPathName() })
+    {
+        SCOPED_TRACE (path);
+        KvMainMenuHandler handler;
+        std::vector<int> answers;
+        handler.showPresetMenu ({ 0, 0, 838, 301 }, button, path, {}, [&] (int id) { answers.push_back (id); });
+        EXPECT_EQ (answers, std::vector<int> { 0 });
+    }
+}
+
 TEST (KvMainMenuHandlerPresetList, FileForIdGivesThePathOnlyForAnExistingListedFile)
 {
     kvtest::TempFolder folder;

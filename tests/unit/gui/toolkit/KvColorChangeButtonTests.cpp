@@ -74,3 +74,71 @@ TEST (ColorChangeButton, ChangesFromOtherBroadcastersAreIgnored)
     EXPECT_TRUE (button.getColourValue().getValue().isVoid());
     EXPECT_EQ (button.getColour(), juce::Colour (0xff121212));
 }
+
+TEST (ColorChangeButton, PickerOpensOnTheCurrentColourAndReportsBack)
+{
+    KvColorChangeButton button;
+    juce::ColourSelector first;
+    first.setCurrentColour (juce::Colour (0xff59bed2), juce::dontSendNotification);
+    button.changeListenerCallback (&first);
+
+    auto picker = button.createColourPicker();
+    EXPECT_EQ (picker->getName(), "background");
+    EXPECT_EQ (picker->getWidth(), 300);
+    EXPECT_EQ (picker->getHeight(), 400);
+    EXPECT_EQ (picker->getCurrentColour(), juce::Colour (0xff59bed2));
+    EXPECT_EQ (picker->findColour (juce::ColourSelector::backgroundColourId), juce::Colour (0x00000000));
+
+    picker->setCurrentColour (juce::Colour (0xff20d040), juce::sendNotification);
+    ASSERT_TRUE (kvtest::pumpUntil ([&] { return button.getColour() == juce::Colour (0xff20d040); }));
+    EXPECT_EQ ((int) button.getColourValue().getValue(), (int) 0xff20d040u);
+}
+
+TEST (ColorChangeButton, PickerLeftOpenAfterTheButtonIsGoneReportsToNobody)
+{
+    // The call-out box lives on the desktop, so a host can close the editor under it.
+    auto button = std::make_unique<KvColorChangeButton>();
+    auto picker = button->createColourPicker();
+    ASSERT_TRUE (kvtest::flushPostedMessages());
+
+    button.reset();
+    picker->setCurrentColour (juce::Colour (0xff20d040), juce::sendNotification);
+    ASSERT_TRUE (kvtest::flushPostedMessages());
+    EXPECT_EQ (picker->getCurrentColour(), juce::Colour (0xff20d040));
+}
+
+TEST (ColorChangeButton, ClickOpensThePickerInACallOutBoxThatClosesWithTheButton)
+{
+    // The call-out box is a desktop window of its own.
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display for the call-out box";
+
+    const auto findBox = []() -> juce::CallOutBox*
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
+                return box;
+
+        return nullptr;
+    };
+
+    auto button = std::make_unique<KvColorChangeButton>();
+    button->setBounds (100, 100, 30, 20);
+    button->clicked();
+
+    auto* box = findBox();
+    ASSERT_NE (box, nullptr);
+    juce::ColourSelector* picker = nullptr;
+    for (auto* child : box->getChildren())
+        if (auto* selector = dynamic_cast<juce::ColourSelector*> (child))
+            picker = selector;
+
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (picker->getName(), "background");
+    EXPECT_EQ (picker->getCurrentColour(), juce::Colour (0xff121212));
+
+    button.reset();
+    EXPECT_TRUE (kvtest::pumpUntil ([&] { return findBox() == nullptr; }));
+}

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "gui/toolkit/KvCLAF_FlatButton.h"
+#include "LookRenderProbe.h"
+
+namespace
+{
+const auto frameColour = juce::Colour (0xffff0000);
+
+juce::Image renderBackground (KvCLAF_FlatButton& look, juce::TextButton& button)
+{
+    return lookprobe::render (button.getWidth(), button.getHeight(), [&] (juce::Graphics& g)
+                              { look.drawButtonBackground (g, button, frameColour, false, false); });
+}
+} // namespace
+
+TEST (KvCLAF_FlatButton, FontFactorIsChosenByTheExactButtonText)
+{
+    const struct
+    {
+        const char* text;
+        float factor;
+    } cases[] {
+        { "Mode 1", 0.65f },
+        { "Mode 2", 0.65f },
+        { "Mode 3", 0.65f },
+        { "mode 1", 0.6f },
+        { "MODE 2", 0.6f },
+        { "Mode 1 ", 0.6f },
+        { "Mode 4", 0.6f },
+        { "LP", 0.6f },
+        { "", 0.6f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string ("text \"") + c.text + "\"");
+        EXPECT_FLOAT_EQ (KvCLAF_FlatButton::fontFactorFor (c.text), c.factor);
+    }
+}
+
+TEST (KvCLAF_FlatButton, ButtonOnePixelWideOrHighDrawsNoBackground)
+{
+    const struct
+    {
+        int width, height;
+        bool drawsSomething;
+    } cases[] {
+        { 1, 20, false },
+        { 20, 1, false },
+        { 1, 1, false },
+        { 2, 2, true },
+        { 30, 20, true },
+    };
+
+    KvCLAF_FlatButton look;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.width) + " x " + std::to_string (c.height));
+        juce::TextButton button ("b");
+        button.setSize (c.width, c.height);
+
+        EXPECT_EQ (lookprobe::countPainted (renderBackground (look, button)) > 0, c.drawsSomething);
+    }
+}
+
+TEST (KvCLAF_FlatButton, CornersAreSquareOnlyOnConnectedSides)
+{
+    const struct
+    {
+        const char* name;
+        int connectedEdges;
+        bool topLeft, topRight, bottomLeft, bottomRight; // corner pixel painted = square corner
+    } cases[] {
+        { "alone", 0, false, false, false, false },
+        { "left", juce::Button::ConnectedOnLeft, true, false, true, false },
+        { "right", juce::Button::ConnectedOnRight, false, true, false, true },
+        { "top", juce::Button::ConnectedOnTop, true, true, false, false },
+        { "left and right", juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight, true, true, true, true },
+    };
+
+    KvCLAF_FlatButton look;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::TextButton button ("b");
+        button.setSize (40, 24);
+        button.setConnectedEdges (c.connectedEdges);
+
+        const auto image = renderBackground (look, button);
+        const auto painted = [&] (int x, int y) { return image.getPixelAt (x, y).getAlpha() > 128; };
+
+        EXPECT_EQ (painted (0, 0), c.topLeft);
+        EXPECT_EQ (painted (39, 0), c.topRight);
+        EXPECT_EQ (painted (0, 23), c.bottomLeft);
+        EXPECT_EQ (painted (39, 23), c.bottomRight);
+        // The edges themselves are always drawn, and the inside never is.
+        EXPECT_TRUE (painted (20, 0));
+        EXPECT_TRUE (painted (0, 12));
+        EXPECT_FALSE (painted (20, 12));
+    }
+}
+
+TEST (KvCLAF_FlatButton, TextColourFollowsToggleAndHover)
+{
+    const auto offText = juce::Colour (0xff808080);
+    const auto onText = juce::Colour (0xff00ff00);
+
+    const struct
+    {
+        bool toggled, hovered;
+        juce::Colour expected;
+    } cases[] {
+        { false, false, offText },
+        { false, true, offText.brighter (0.3f) },
+        { true, false, onText },
+        { true, true, onText },
+    };
+
+    KvCLAF_FlatButton look;
+    juce::TextButton button ("Mode 1");
+    button.setColour (juce::TextButton::textColourOffId, offText);
+    button.setColour (juce::TextButton::textColourOnId, onText);
+    button.setSize (80, 30);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.toggled ? "on" : "off") + (c.hovered ? ", hovered" : ""));
+        button.setToggleState (c.toggled, juce::dontSendNotification);
+
+        const auto image = lookprobe::render (80, 30, [&] (juce::Graphics& g)
+                                              { look.drawButtonText (g, button, c.hovered, false); });
+
+        EXPECT_GT (lookprobe::countNear (image, c.expected, 6), 20);
+    }
+}
