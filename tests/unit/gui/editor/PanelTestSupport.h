@@ -45,7 +45,7 @@ inline void expectBoundControl (ProcessorState& state, juce::Component& control,
                                 const char* tooltip, const char* parameterId);
 
 /** Every colour set on a component (JUCE keeps them as "jcclr_<id>" properties), by colour id. */
-inline std::map<int, juce::uint32> specifiedColours (const juce::Component& component)
+inline std::map<int, juce::uint32> explicitColours (const juce::Component& component)
 {
     std::map<int, juce::uint32> result;
     const auto& properties = component.getProperties();
@@ -65,7 +65,7 @@ using ColourSnapshot = std::map<const juce::Component*, std::map<int, juce::uint
 
 inline void collectColours (const juce::Component& component, ColourSnapshot& snapshot)
 {
-    snapshot[&component] = specifiedColours (component);
+    snapshot[&component] = explicitColours (component);
     for (auto* child : component.getChildren())
         collectColours (*child, snapshot);
 }
