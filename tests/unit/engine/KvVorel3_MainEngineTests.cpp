@@ -375,18 +375,23 @@ TEST_F (MainEngineTest, LevelParametersMapToPlusMinusTwelveDecibels)
     }
 }
 
-TEST_F (MainEngineTest, LevelGainsRampFromZeroAfterTheFirstPrepareOnly)
+TEST_F (MainEngineTest, LevelGainsStartAtTheirSettingsAfterEveryPrepare)
 {
+    // Set before the first prepare, as a restored state is: no ramp from 0.
+    engine.parameterChanged ("in_lev", 1.0f);
     prepare (44100.0, 64);
     juce::AudioBuffer<float> buffer (2, 64);
     fill (buffer, constant (0.25f));
     processMeteredBlock (buffer);
+    EXPECT_NEAR ((double) engine.getInputLevelValue (0).getValue(), 0.25 * 3.98107, 1.0e-4);
 
-    // The input gain ramps per sample from 0 over 0.1 s: 64 of 4410 steps.
-    EXPECT_NEAR ((double) engine.getInputLevelValue (0).getValue(), 0.25 * 64.0 / 4410.0, 1.0e-5);
+    // A change ramps per sample over 0.1 s: 64 of 4410 steps into this block.
+    engine.parameterChanged ("in_lev", 0.5f);
+    fill (buffer, constant (0.25f));
+    processMeteredBlock (buffer);
+    EXPECT_NEAR ((double) engine.getInputLevelValue (0).getValue(), 0.25 * (3.98107 - (3.98107 - 1.0) / 4410.0), 1.0e-4);
 
-    settle (64, constant (0.25f));
-    prepare (44100.0, 128); // a real prepare again: gains jump to their last targets
+    prepare (44100.0, 128); // a real prepare again: the gain jumps to its setting
     fill (buffer, constant (0.25f));
     processMeteredBlock (buffer);
     EXPECT_NEAR ((double) engine.getInputLevelValue (0).getValue(), 0.25, 1.0e-7);
