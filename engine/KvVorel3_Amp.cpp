@@ -67,7 +67,13 @@ void KvVorel3_Amp::process (const juce::dsp::ProcessContextReplacing<float>& con
 
     if (ampGain.isSmoothing())
     {
-        ampGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+        // A ramping Gain keeps one value per sample on the stack: in pieces,
+        // whatever block size the host prepared.
+        for (size_t start = 0; start < n; start += gainPieceLength)
+        {
+            auto piece = block.getSubBlock (start, juce::jmin (gainPieceLength, n - start));
+            ampGain.process (juce::dsp::ProcessContextReplacing<float> (piece));
+        }
 
         for (size_t ch = 0; ch < juce::jmin ((size_t) 2, block.getNumChannels()); ++ch)
             block.getSingleChannelBlock (ch).multiplyBy (panGains[ch]);

@@ -46,6 +46,7 @@ private:
 
     static constexpr double ampRampSeconds = 0.02;
     static constexpr double panRampSeconds = 0.0004;
+    static constexpr size_t gainPieceLength = 1024;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvVorel3_Amp)
 };

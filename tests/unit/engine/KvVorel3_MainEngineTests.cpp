@@ -8,6 +8,7 @@
 #include "engine/KvVorel3_MainEngine.h"
 #include "support/FakePlayHead.h"
 #include "support/MessagePump.h"
+#include "support/SmallStack.h"
 
 namespace
 {
@@ -588,4 +589,20 @@ TEST_F (MainEngineTest, NonFiniteInputOrParametersNeverReachTheOutput)
         }
         EXPECT_GT (buffer.getMagnitude (0, 64), 0.01f);
     }
+}
+
+TEST_F (MainEngineTest, HugePreparedBlockWithRampingGainsRunsOnASmallAudioThreadStack)
+{
+    // Every per-sample gain ramp of the chain at once, over one block of the
+    // largest prepared size, on a 512 KiB stack.
+    constexpr int hugeBlock = 262144;
+    prepare (48000.0, hugeBlock);
+    juce::AudioBuffer<float> buffer (2, hugeBlock);
+    fill (buffer, noise());
+
+    for (const auto* id : { "filt_amp", "in_lev", "out_lev", "out_byp" })
+        engine.parameterChanged (id, 0.3f);
+
+    const auto failure = kvtest::runOnSmallStack (512 * 1024, [&] { process (buffer); });
+    EXPECT_EQ (failure, "");
 }
