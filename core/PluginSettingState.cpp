@@ -37,12 +37,37 @@ juce::File PluginSettingState::getDefaultPresetFolder()
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("KV-Sonics/KV-Vorel3_free");
 }
 
-void PluginSettingState::loadSettings()
+juce::PropertiesFile::Options PluginSettingState::settingsFileOptions()
 {
     juce::PropertiesFile::Options options;
     options.applicationName = "KV-Vorel3_free";
     options.filenameSuffix = "ini";
     options.folderName = "KV-Sonics";
+
+   #if JUCE_LINUX || JUCE_BSD
+    // JUCE puts a Linux settings folder straight into the home folder; the
+    // user's application-data folder there is $XDG_CONFIG_HOME, else ~/.config
+    // (a relative XDG_CONFIG_HOME is to be ignored). An absolute folder name
+    // replaces JUCE's home-folder base.
+    auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+
+    if (! juce::File::isAbsolutePath (configHome))
+        configHome = juce::File ("~").getChildFile (".config").getFullPathName();
+
+    options.folderName = juce::File (configHome).getChildFile ("KV-Sonics").getFullPathName();
+   #endif
+
+    return options;
+}
+
+juce::File PluginSettingState::getSettingsFile()
+{
+    return settingsFileOptions().getDefaultFile();
+}
+
+void PluginSettingState::loadSettings()
+{
+    auto options = settingsFileOptions();
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;

@@ -216,8 +216,11 @@ void KvVorel3_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
     dryDelay.prepare ((int) (sampleRate * 0.5), numChannels, 4);
     modulationSources.setSize (2, maxBlock);
 
-    // Smoothers start settled at the latest parameter values.
+    // Smoothers and level gains start settled at the latest parameter values:
+    // a state restored before this point holds from the first block.
     applyParameterTargets();
+    inputGain.setGainLinear (juce::Decibels::decibelsToGain (inputLevelDb.load (std::memory_order_relaxed)));
+    outputGain.setGainLinear (juce::Decibels::decibelsToGain (outputLevelDb.load (std::memory_order_relaxed)));
     bypassSmoother.reset (sampleRate, bypassRampSeconds);
     bypassBuffer.setSize (numChannels, maxBlock);
 

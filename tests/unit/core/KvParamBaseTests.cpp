@@ -363,3 +363,145 @@ TEST (UndoHistory, ChangesBeforeTheFirstClearCannotBeUndone)
     EXPECT_FLOAT_EQ (processor.getParameterNormalised (svfCf), 0.3f);
     EXPECT_FALSE (processor.undoManager.canUndo());
 }
+
+//==============================================================================
+// Undo steps as a user's session makes them: the message loop runs all the
+// time, the user pauses between actions, JUCE's parameter tree writes its
+// parameters back on its own timer. Each burst of changes must be one step.
+namespace
+{
+struct SessionStep
+{
+    enum Kind
+    {
+        randomizeFilter,
+        randomizeAmp,
+        setOnMessageThread,  // an editor control or a preset
+        automateOffThread,   // host automation on the audio thread
+        shortGap,            // 10 ms inside a burst
+        pause                // the user waits: the burst is over
+    };
+
+    Kind kind;
+    int index = 0;
+    float value = 0.0f;
+};
+
+struct SessionCase
+{
+    const char* name;
+    std::vector<SessionStep> steps;
+};
+
+void PrintTo (const SessionCase& c, std::ostream* os) { *os << c.name; }
+
+using S = SessionStep;
+
+const SessionCase sessionCases[] {
+    { "svf randomize", { { S::randomizeFilter }, { S::pause } } },
+    { "reso randomize after a mode change",
+      { { S::setOnMessageThread, filtMode, 1.0f }, { S::pause }, { S::randomizeFilter }, { S::pause } } },
+    { "two randomizes", { { S::randomizeFilter }, { S::pause }, { S::randomizeFilter }, { S::pause } } },
+    { "amp randomize", { { S::randomizeAmp }, { S::pause } } },
+    { "knob burst",
+      { { S::setOnMessageThread, svfCf, 0.2f }, { S::shortGap }, { S::setOnMessageThread, svfCf, 0.4f },
+        { S::shortGap }, { S::setOnMessageThread, svfMode, 0.6f }, { S::pause } } },
+    { "automation burst",
+      { { S::automateOffThread, svfCf, 0.25f }, { S::shortGap }, { S::automateOffThread, svfReso, 0.3f }, { S::pause } } },
+    { "mixed burst",
+      { { S::setOnMessageThread, svfCf, 0.3f }, { S::shortGap }, { S::automateOffThread, svfReso, 0.6f },
+        { S::shortGap }, { S::setOnMessageThread, filtPan, 0.1f }, { S::pause } } },
+    { "automation then a knob",
+      { { S::automateOffThread, svfCf, 0.25f }, { S::pause }, { S::setOnMessageThread, svfReso, 0.7f }, { S::pause } } },
+    { "knob then automation then randomize",
+      { { S::setOnMessageThread, filtAmp, 0.4f }, { S::pause }, { S::automateOffThread, svfLfoWave, 0.5f }, { S::pause },
+        { S::randomizeFilter }, { S::pause } } },
+};
+} // namespace
+
+class UndoSession : public Registry, public ::testing::WithParamInterface<SessionCase>
+{
+protected:
+    /** A later timer: once it has fired, every timer due before it has run. */
+    struct WitnessTimer : public juce::Timer
+    {
+        bool fired = false;
+        void timerCallback() override
+        {
+            fired = true;
+            stopTimer();
+        }
+    };
+
+    /** A user's pause of 800 ms with the loop running. JUCE's parameter tree
+        writes back on its own timer, at most 500 ms apart; the witness proves
+        that it has had its turn, and the burst's transaction must be closed. */
+    void pause()
+    {
+        WitnessTimer witness;
+        witness.startTimer (800);
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+        while (! witness.fired || processor.isTimerRunning (0))
+        {
+            ASSERT_LT (juce::Time::getMillisecondCounter(), deadline) << "the undo transaction never closed";
+            kvtest::pumpMessages (10);
+        }
+    }
+
+    void automate (int index, float value)
+    {
+        auto* parameter = processor.getValueTreeState().getParameter (processor.parameterIds[index]);
+        std::thread audioThread ([parameter, value] { parameter->setValueNotifyingHost (value); });
+        audioThread.join();
+    }
+};
+
+TEST_P (UndoSession, EachBurstIsOneUndoStepAtHumanSpeed)
+{
+    std::vector<std::vector<float>> beforeEachBurst { snapshot() };
+
+    for (const auto& step : GetParam().steps)
+    {
+        switch (step.kind)
+        {
+            case S::randomizeFilter:    processor.randomizeOrResetFilter (false); break;
+            case S::randomizeAmp:       processor.randomizeOrResetAmp (false); break;
+            case S::setOnMessageThread: set (step.index, step.value); break;
+            case S::automateOffThread:  automate (step.index, step.value); break;
+            case S::shortGap:           juce::Thread::sleep (10); break;
+            case S::pause:
+                pause();
+                beforeEachBurst.push_back (snapshot());
+                break;
+        }
+    }
+
+    // Every burst changed something, or the case shows nothing.
+    for (size_t b = 1; b < beforeEachBurst.size(); ++b)
+        ASSERT_NE (beforeEachBurst[b], beforeEachBurst[b - 1]) << "burst " << b;
+
+    // Undo, pausing like a user: each undo takes back exactly one burst.
+    for (auto b = beforeEachBurst.size() - 1; b > 0; --b)
+    {
+        processor.undo();
+        pause();
+        EXPECT_EQ (snapshot(), beforeEachBurst[b - 1]) << "after undoing burst " << b;
+    }
+
+    EXPECT_FALSE (processor.undoManager.canUndo());
+
+    // And redo brings them back one at a time.
+    for (size_t b = 1; b < beforeEachBurst.size(); ++b)
+    {
+        processor.redo();
+        pause();
+        EXPECT_EQ (snapshot(), beforeEachBurst[b]) << "after redoing burst " << b;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Sessions, UndoSession, ::testing::ValuesIn (sessionCases),
+                          [] (const auto& info)
+                          {
+                              return juce::String (info.param.name).replaceCharacter (' ', '_').toStdString();
+                          });

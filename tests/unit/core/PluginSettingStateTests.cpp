@@ -49,7 +49,7 @@ public:
         home.deleteRecursively();
     }
 
-    juce::File settingsFile() const { return home.getChildFile ("KV-Sonics/KV-Vorel3_free.ini"); }
+    juce::File settingsFile() const { return home.getChildFile (".config/KV-Sonics/KV-Vorel3_free.ini"); }
 
     void writeSettingsText (const juce::String& text) const
     {
@@ -394,4 +394,52 @@ TEST_F (SettingsTest, PresetNameGetsItsStarFromTheThreeHundredMillisecondTimer)
     processor.setParameterNormalised (1, 0.6f);
     kvtest::pumpMessages (400);
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
+}
+
+TEST_F (SettingsTest, SettingsFileIsWrittenInTheUsersApplicationDataFolder)
+{
+    struct Case
+    {
+        const char* name;
+        const char* configHome; // nullptr: not set; "$HOME/..." under the temporary home
+        const char* expected;   // relative to the temporary home
+    };
+
+    const Case cases[] {
+        { "XDG_CONFIG_HOME set", "$HOME/elsewhere/config", "elsewhere/config/KV-Sonics/KV-Vorel3_free.ini" },
+        { "XDG_CONFIG_HOME not set", nullptr, ".config/KV-Sonics/KV-Vorel3_free.ini" },
+        { "XDG_CONFIG_HOME empty", "", ".config/KV-Sonics/KV-Vorel3_free.ini" },
+        { "XDG_CONFIG_HOME relative, so ignored", "relative/config", ".config/KV-Sonics/KV-Vorel3_free.ini" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        temp.home.getChildFile (".config").deleteRecursively();
+        temp.home.getChildFile ("elsewhere").deleteRecursively();
+
+        if (c.configHome == nullptr)
+            unsetenv ("XDG_CONFIG_HOME");
+        else
+            setenv ("XDG_CONFIG_HOME", juce::String (c.configHome).replace ("$HOME", temp.home.getFullPathName()).toRawUTF8(), 1);
+
+        const auto expected = temp.home.getChildFile (c.expected);
+        EXPECT_EQ (PluginSettingState::getSettingsFile(), expected);
+
+        {
+            PluginSettingState settings;
+            settings.loadSettings();
+            settings.setBaseColourString ("ff102030");
+            settings.saveSettings();
+        }
+
+        EXPECT_TRUE (expected.existsAsFile());
+        EXPECT_FALSE (temp.home.getChildFile ("KV-Sonics").exists()) << "no visible folder in the home folder";
+        EXPECT_FALSE (temp.home.getChildFile ("relative").exists());
+
+        // And it is read back from there.
+        PluginSettingState reader;
+        reader.loadSettings();
+        EXPECT_EQ (reader.getBaseColourString(), "ff102030");
+    }
 }

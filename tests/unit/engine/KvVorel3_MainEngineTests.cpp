@@ -8,6 +8,7 @@
 #include "engine/KvVorel3_MainEngine.h"
 #include "support/FakePlayHead.h"
 #include "support/MessagePump.h"
+#include "support/SmallStack.h"
 
 namespace
 {
@@ -375,18 +376,23 @@ TEST_F (MainEngineTest, LevelParametersMapToPlusMinusTwelveDecibels)
     }
 }
 
-TEST_F (MainEngineTest, LevelGainsRampFromZeroAfterTheFirstPrepareOnly)
+TEST_F (MainEngineTest, LevelGainsStartAtTheirSettingsAfterEveryPrepare)
 {
+    // Set before the first prepare, as a restored state is: no ramp from 0.
+    engine.parameterChanged ("in_lev", 1.0f);
     prepare (44100.0, 64);
     juce::AudioBuffer<float> buffer (2, 64);
     fill (buffer, constant (0.25f));
     processMeteredBlock (buffer);
+    EXPECT_NEAR ((double) engine.getInputLevelValue (0).getValue(), 0.25 * 3.98107, 1.0e-4);
 
-    // The input gain ramps per sample from 0 over 0.1 s: 64 of 4410 steps.
-    EXPECT_NEAR ((double) engine.getInputLevelValue (0).getValue(), 0.25 * 64.0 / 4410.0, 1.0e-5);
+    // A change ramps per sample over 0.1 s: 64 of 4410 steps into this block.
+    engine.parameterChanged ("in_lev", 0.5f);
+    fill (buffer, constant (0.25f));
+    processMeteredBlock (buffer);
+    EXPECT_NEAR ((double) engine.getInputLevelValue (0).getValue(), 0.25 * (3.98107 - (3.98107 - 1.0) / 4410.0), 1.0e-4);
 
-    settle (64, constant (0.25f));
-    prepare (44100.0, 128); // a real prepare again: gains jump to their last targets
+    prepare (44100.0, 128); // a real prepare again: the gain jumps to its setting
     fill (buffer, constant (0.25f));
     processMeteredBlock (buffer);
     EXPECT_NEAR ((double) engine.getInputLevelValue (0).getValue(), 0.25, 1.0e-7);
@@ -583,4 +589,20 @@ TEST_F (MainEngineTest, NonFiniteInputOrParametersNeverReachTheOutput)
         }
         EXPECT_GT (buffer.getMagnitude (0, 64), 0.01f);
     }
+}
+
+TEST_F (MainEngineTest, HugePreparedBlockWithRampingGainsRunsOnASmallAudioThreadStack)
+{
+    // Every per-sample gain ramp of the chain at once, over one block of the
+    // largest prepared size, on a 512 KiB stack.
+    constexpr int hugeBlock = 262144;
+    prepare (48000.0, hugeBlock);
+    juce::AudioBuffer<float> buffer (2, hugeBlock);
+    fill (buffer, noise());
+
+    for (const auto* id : { "filt_amp", "in_lev", "out_lev", "out_byp" })
+        engine.parameterChanged (id, 0.3f);
+
+    const auto failure = kvtest::runOnSmallStack (512 * 1024, [&] { process (buffer); });
+    EXPECT_EQ (failure, "");
 }
