@@ -71,22 +71,6 @@ public:
         home.deleteRecursively();
     }
 
-    juce::File settingsFile() const { return home.getChildFile ("KV-Sonics/KV-Vorel3_free.ini"); }
-
-    /** A value of the settings file on disk, or "<no file>" / "<no key>". */
-    juce::String storedValue (const char* key) const
-    {
-        const auto xml = juce::parseXML (settingsFile());
-        if (xml == nullptr)
-            return "<no file>";
-
-        for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
-            if (e->getStringAttribute ("name") == key)
-                return e->getStringAttribute ("val");
-
-        return "<no key>";
-    }
-
     juce::File home;
 
 private:
@@ -162,6 +146,22 @@ struct EditorFixture : public ::testing::Test
     std::shared_ptr<FakeDialogs::Record> shown { std::make_shared<FakeDialogs::Record>() };
     FakeDialogs* fakeDialogs = nullptr;
     std::unique_ptr<Kvvorel3_freeAudioProcessorEditor> editor;
+
+    juce::File settingsFile() const { return processor->appProperties.getUserSettings()->getFile(); }
+
+    /** A value of the settings file on disk, or "<no file>" / "<no key>". */
+    juce::String storedValue (const char* key) const
+    {
+        const auto xml = juce::parseXML (settingsFile());
+        if (xml == nullptr)
+            return "<no file>";
+
+        for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
+            if (e->getStringAttribute ("name") == key)
+                return e->getStringAttribute ("val");
+
+        return "<no key>";
+    }
 
     void openEditor()
     {

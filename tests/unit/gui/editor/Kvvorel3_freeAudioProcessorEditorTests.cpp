@@ -94,17 +94,17 @@ TEST_F (EditorFixture, OpeningWritesNoSettingsAResizeIsSavedHalfASecondLater)
     bool witnessFired = false;
     juce::Timer::callAfterDelay (700, [&] { witnessFired = true; });
     ASSERT_TRUE (pumpUntil ([&] { return witnessFired; }));
-    EXPECT_FALSE (temp.settingsFile().exists());
+    EXPECT_FALSE (settingsFile().exists());
 
     const auto resizedAt = juce::Time::getMillisecondCounter();
     editor->setSize (1000, 359);
-    ASSERT_TRUE (pumpUntil ([&] { return temp.settingsFile().exists(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return settingsFile().exists(); }));
     const auto savedAt = juce::Time::getMillisecondCounter();
 
     EXPECT_GE (savedAt - resizedAt, 450u);
     EXPECT_GE (savedAt - openedAt, 700u);
-    EXPECT_EQ (temp.storedValue ("window_width"), "1000");
-    EXPECT_EQ (temp.storedValue ("window_height"), "359");
+    EXPECT_EQ (storedValue ("window_width"), "1000");
+    EXPECT_EQ (storedValue ("window_height"), "359");
     EXPECT_EQ (processor->getWindowSize(), std::make_pair (1000, 359));
 }
 
@@ -115,10 +115,10 @@ TEST_F (EditorFixture, SeriesOfResizesIsSavedOnceAfterTheLast)
     editor->setSize (900, 323);
     editor->setSize (1000, 359);
     editor->setSize (1100, 395);
-    ASSERT_TRUE (pumpUntil ([&] { return temp.settingsFile().exists(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return settingsFile().exists(); }));
 
-    EXPECT_EQ (temp.storedValue ("window_width"), "1100");
-    EXPECT_EQ (temp.storedValue ("window_height"), "395");
+    EXPECT_EQ (storedValue ("window_width"), "1100");
+    EXPECT_EQ (storedValue ("window_height"), "395");
 }
 
 TEST_F (EditorFixture, ResizeEndingAtTheStoredWidthSavesWithoutChangingTheStoredSize)
@@ -129,10 +129,10 @@ TEST_F (EditorFixture, ResizeEndingAtTheStoredWidthSavesWithoutChangingTheStored
 
     // Same width, another height: the stored pair stays as it was.
     editor->setSize (1000, 500);
-    ASSERT_TRUE (pumpUntil ([&] { return temp.settingsFile().exists(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return settingsFile().exists(); }));
 
-    EXPECT_EQ (temp.storedValue ("window_width"), "1000");
-    EXPECT_EQ (temp.storedValue ("window_height"), "359");
+    EXPECT_EQ (storedValue ("window_width"), "1000");
+    EXPECT_EQ (storedValue ("window_height"), "359");
 }
 
 TEST_F (EditorFixture, ReopensAtTheStoredSizeKeptWithinTheLimits)
