@@ -101,9 +101,9 @@ Kvvorel3_freeAudioProcessorEditor::~Kvvorel3_freeAudioProcessorEditor()
 {
     stopTimer (0);
 
-    // A menu or box still open when the host closes the editor goes with it,
-    // before the looks it draws with are destroyed.
-    juce::PopupMenu::dismissAllActiveMenus();
+    // A box still open when the host closes the editor goes with it, while the
+    // look it draws with is still the default. (An open menu keeps its own look
+    // alive and closes once its button has gone.)
     presetFileActions.reset();
     dialogs.reset();
 
