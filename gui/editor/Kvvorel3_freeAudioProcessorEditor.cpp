@@ -101,9 +101,12 @@ Kvvorel3_freeAudioProcessorEditor::~Kvvorel3_freeAudioProcessorEditor()
 {
     stopTimer (0);
 
-    // A box still open when the host closes the editor goes with it, while the
-    // look it draws with is still the default. (An open menu keeps its own look
-    // alive and closes once its button has gone.)
+    // Menus are modal, so while ours is open every open menu is ours: it goes
+    // with the editor instead of lingering until the next click elsewhere.
+    if (menuShowing)
+        juce::PopupMenu::dismissAllActiveMenus();
+
+    // A box still open goes too, while the look it draws with is still the default.
     presetFileActions.reset();
     dialogs.reset();
 
@@ -228,8 +231,12 @@ void Kvvorel3_freeAudioProcessorEditor::buttonClicked (juce::Button* button)
     if (id == "menu")
     {
         // The menu closes before its command runs, and the button then looks untouched again.
+        menuShowing = true;
         showMainMenu (getLocalBounds(), *button, processor.openGlOn, [self, clicked] (int result)
         {
+            if (self != nullptr)
+                self->menuShowing = false;
+
             if (self != nullptr && result > 0)
                 self->handleMenuCommand (result);
 
@@ -248,8 +255,12 @@ void Kvvorel3_freeAudioProcessorEditor::buttonClicked (juce::Button* button)
             return;
         }
 
+        menuShowing = true;
         showPresetMenu (getLocalBounds(), *button, folder, current, [self, clicked] (int result)
         {
+            if (self != nullptr)
+                self->menuShowing = false;
+
             if (self != nullptr && result > 0)
             {
                 self->handleMenuCommand (result);

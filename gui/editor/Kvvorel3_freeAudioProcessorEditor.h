@@ -98,6 +98,7 @@ private:
     Kvvorel3_freeAudioProcessor& processor;
     std::unique_ptr<KvEditorDialogs> dialogs;
     std::unique_ptr<KvPresetFileActions> presetFileActions;
+    bool menuShowing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kvvorel3_freeAudioProcessorEditor)
 };
