@@ -420,3 +420,16 @@ TEST_F (CommandFixture, ButtonsOnScreenReachTheEditorByTheirIds)
     save->triggerClick();
     EXPECT_TRUE (pumpUntil ([&] { return shown->chooserTitles.size() == 1; }));
 }
+
+TEST_F (CommandFixture, PresetButtonWithoutAPresetFolderShowsNothing)
+{
+    processor->presetFolderValue = "";
+    auto& presetButton = editor->getGuiMain()->getMenuPanel()->getTopBarButton (KvPluginMenuPanel::presetSlot);
+    presetButton.setState (juce::Button::buttonDown);
+
+    editor->buttonClicked (&presetButton);
+
+    EXPECT_EQ (presetButton.getState(), juce::Button::buttonNormal);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_EQ (editor->getNumPresets(), 0);
+}
