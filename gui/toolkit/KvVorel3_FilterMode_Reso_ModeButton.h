@@ -11,6 +11,9 @@ public:
     /** Binds the buttons to a stepped parameter (the resonator page passes "reso_mode"). */
     void attachToParameter (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
 
+    /** The index of the selected routing mode; the resonator page polls it. */
+    int getCurrentIndex() const noexcept { return currentIndex; }
+
     void paint (juce::Graphics&) override;
 
 private:
