@@ -314,10 +314,11 @@ TEST_F (UndoGrouping, BurstWithShortGapsIsOneUndoStepAndOneMark)
 
 TEST_F (UndoGrouping, ChangesFurtherApartThanTheGapAreSeparateSteps)
 {
+    const auto transactionClosed = [this] { return ! processor.isTimerRunning (0); };
     set (svfCf, 0.2f);
-    kvtest::pumpMessages (200);
+    ASSERT_TRUE (kvtest::pumpUntil (transactionClosed));
     set (svfCf, 0.4f);
-    kvtest::pumpMessages (200);
+    ASSERT_TRUE (kvtest::pumpUntil (transactionClosed));
 
     processor.undo();
     EXPECT_FLOAT_EQ (get (svfCf), 0.2f);
@@ -338,8 +339,9 @@ TEST_F (UndoGrouping, MarkComesOnceAfterTheBurstSettles)
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
     EXPECT_FALSE (processor.isTimerRunning (2));
 
+    // The mark's own timer has run again: it found the star and added none.
     set (svfCf, 0.3f);
-    kvtest::pumpMessages (400);
+    ASSERT_TRUE (kvtest::pumpUntil ([this] { return ! processor.isTimerRunning (2); }));
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
 }
 
@@ -357,7 +359,7 @@ TEST (UndoHistory, ChangesBeforeTheFirstClearCannotBeUndone)
 {
     Kvvorel3_freeAudioProcessor processor;
     processor.setParameterNormalised (svfCf, 0.3f);
-    kvtest::pumpMessages (200);
+    ASSERT_TRUE (kvtest::pumpUntil ([&] { return ! processor.isTimerRunning (3) && ! processor.isTimerRunning (0); }));
 
     processor.undo();
     EXPECT_FLOAT_EQ (processor.getParameterNormalised (svfCf), 0.3f);
@@ -422,24 +424,12 @@ const SessionCase sessionCases[] {
 class UndoSession : public Registry, public ::testing::WithParamInterface<SessionCase>
 {
 protected:
-    /** A later timer: once it has fired, every timer due before it has run. */
-    struct WitnessTimer : public juce::Timer
-    {
-        bool fired = false;
-        void timerCallback() override
-        {
-            fired = true;
-            stopTimer();
-        }
-    };
-
     /** A user's pause of 800 ms with the loop running. JUCE's parameter tree
         writes back on its own timer, at most 500 ms apart; the witness proves
         that it has had its turn, and the burst's transaction must be closed. */
     void pause()
     {
-        WitnessTimer witness;
-        witness.startTimer (800);
+        kvtest::WitnessTimer witness (800);
         const auto deadline = juce::Time::getMillisecondCounter() + 20000;
 
         while (! witness.fired || processor.isTimerRunning (0))

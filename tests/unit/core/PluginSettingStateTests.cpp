@@ -361,7 +361,7 @@ TEST_F (SettingsTest, ProcessorReadsSettingsAtConstructionAndWritesThemOnDestruc
         processor.folderChooser = [&] (const juce::File&, std::function<void (const juce::File&)> onChosen) { onChosen (chosen); };
         processor.choosePresetFolder();
         processor.setParameterNormalised (1, 0.3f);
-        kvtest::pumpMessages (400);
+        ASSERT_TRUE (kvtest::pumpUntil ([&] { return ! processor.isTimerRunning (2); })); // every timer an edit starts has run
 
         EXPECT_EQ (temp.storedValue ("presetLocation"), "/old/presets");
     }
@@ -377,7 +377,7 @@ TEST_F (SettingsTest, PresetNameGetsItsStarFromTheThreeHundredMillisecondTimer)
 {
     constexpr int presetModifiedTimer = 2;
     Kvvorel3_freeAudioProcessor processor;
-    kvtest::pumpMessages (150);
+    ASSERT_TRUE (kvtest::pumpUntil ([&] { return ! processor.isTimerRunning (3); })); // the start-up timers are done
 
     processor.setParameterNormalised (1, 0.3f);
     EXPECT_TRUE (processor.isTimerRunning (presetModifiedTimer));
@@ -392,7 +392,7 @@ TEST_F (SettingsTest, PresetNameGetsItsStarFromTheThreeHundredMillisecondTimer)
     EXPECT_FALSE (processor.isTimerRunning (presetModifiedTimer));
 
     processor.setParameterNormalised (1, 0.6f);
-    kvtest::pumpMessages (400);
+    ASSERT_TRUE (kvtest::pumpUntil ([&] { return ! processor.isTimerRunning (presetModifiedTimer); }));
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
 }
 

@@ -473,14 +473,14 @@ TEST_F (StateDocumentTest, RestoreShowsTheNameWithoutMarkAndOpensNoUndoStep)
     processor.restoreStateFromXml (element.get());
     EXPECT_FALSE (processor.isTimerRunning (0)) << "undo transaction timer";
     EXPECT_FALSE (processor.isTimerRunning (2)) << "preset-modified timer";
-    kvtest::pumpMessages (400);
+    ASSERT_TRUE (kvtest::pumpPast (400)); // longer than either timer's interval
 
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Loaded");
 
     // The restore started no new undo step, so it is undone together with the
     // edit that follows it.
     set ("filt_amp", 0.2f);
-    kvtest::pumpMessages (120);
+    ASSERT_TRUE (kvtest::pumpUntil ([this] { return ! processor.isTimerRunning (0); }));
     processor.undo();
     EXPECT_EQ (value ("filt_amp"), ampBefore);
     EXPECT_EQ (value ("filt_dw"), filtDwBefore);
@@ -494,6 +494,6 @@ TEST_F (StateDocumentTest, NameThatAlreadyHoldsAStarGetsNoSecondOne)
     EXPECT_EQ (processor.getPresetNameValue().toString(), "init*");
 
     set ("filt_dw", 0.1f);
-    kvtest::pumpMessages (400);
+    ASSERT_TRUE (kvtest::pumpUntil ([this] { return ! processor.isTimerRunning (2); })); // the mark's timer ran
     EXPECT_EQ (processor.getPresetNameValue().toString(), "init*");
 }

@@ -442,17 +442,20 @@ TEST_F (MainEngineTest, MetersReadBlockMaximaWithTinyJitterEvery45Ms)
     } counter;
     inputLeft.addListener (&counter);
 
+    // Blocks keep coming until five readings have arrived; their number is
+    // then checked against the time that took, read from the clock.
     const auto start = juce::Time::getMillisecondCounter();
-    while (juce::Time::getMillisecondCounter() - start < 450)
+    const auto done = kvtest::pumpUntil ([&]
     {
         buffer.clear();
         process (buffer);
-        kvtest::pumpMessages (5);
-    }
+        return counter.changes >= 5;
+    });
+    const auto elapsed = (int) (juce::Time::getMillisecondCounter() - start);
     inputLeft.removeListener (&counter);
 
-    EXPECT_GE (counter.changes, 3); // timers may lag on a busy machine
-    EXPECT_LE (counter.changes, 11);
+    EXPECT_TRUE (done);
+    EXPECT_LE (counter.changes, elapsed / 45 + 2) << elapsed << " ms"; // no faster than every 45 ms
 }
 
 TEST_F (MainEngineTest, TempoFollowsTheHostButNotZeroOrFailedReports)
