@@ -223,6 +223,10 @@ TEST_F (SettingsTest, BrokenSettingsFilesGiveTheDefaults)
         { "wrong types",
           "<PROPERTIES><VALUE name=\"openglonoff\" val=\"maybe\"/><VALUE name=\"window_width\" val=\"wide\"/>"
           "<VALUE name=\"window_height\" val=\"1.5\"/><VALUE name=\"basecolor\" val=\"purple\"/></PROPERTIES>" },
+        { "numbers out of range",
+          "<PROPERTIES><VALUE name=\"window_width\" val=\"-2147483648\"/><VALUE name=\"window_height\" val=\"99999999999999999999\"/>"
+          "<VALUE name=\"openglonoff\" val=\"0000000000000000000000\"/></PROPERTIES>" },
+        { "switch off", "<PROPERTIES><VALUE name=\"openglonoff\" val=\" -000\"/></PROPERTIES>" },
     };
 
     for (const auto& c : cases)
