@@ -113,6 +113,7 @@ private:
     std::atomic<float> dryWetTarget { 0.0f };
     juce::LinearSmoothedValue<float> dryWetSmoother;
     LatencyDelayLine dryDelay;
+    bool dryDelayStale = false; // audio thread: the line idled while fully wet
 
     // Message thread only: setting a Value notifies through the message queue.
     juce::Value inputLevelValues[2];
