@@ -13,24 +13,6 @@
 
 namespace kvtest
 {
-/** Runs the message loop until `condition` holds or `timeoutMs` has passed;
-    returns whether it held. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return condition();
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
-}
-
 /** Gives the test its own HOME and XDG folders, so the settings file and the
     preset folder start empty and no other test process shares them. */
 class TempHome
