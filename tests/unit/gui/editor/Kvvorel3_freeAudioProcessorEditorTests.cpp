@@ -91,9 +91,7 @@ TEST_F (EditorFixture, OpeningWritesNoSettingsAResizeIsSavedHalfASecondLater)
     const auto openedAt = juce::Time::getMillisecondCounter();
 
     // Witness: a timer started after the editor's would-be 500 ms timer has fired.
-    bool witnessFired = false;
-    juce::Timer::callAfterDelay (700, [&] { witnessFired = true; });
-    ASSERT_TRUE (pumpUntil ([&] { return witnessFired; }));
+    ASSERT_TRUE (kvtest::pumpPast (700));
     EXPECT_FALSE (settingsFile().exists());
 
     const auto resizedAt = juce::Time::getMillisecondCounter();
