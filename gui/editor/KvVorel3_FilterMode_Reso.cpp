@@ -1,6 +1,7 @@
 #include "gui/editor/KvVorel3_FilterMode_Reso.h"
 
 #include "gui/editor/KvVorel3_FilterPageCommon.h"
+#include "gui/editor/KvVorel3_PanelCommon.h"
 
 namespace common = KvVorel3_FilterPageCommon;
 using common::fractionOf;
@@ -84,7 +85,7 @@ KvVorel3_FilterMode_Reso::KvVorel3_FilterMode_Reso (juce::AudioProcessorValueTre
 
     const std::array<const char*, 3> captions { "LFO", "EnvF", "Drive" };
     for (size_t i = 0; i < captionLabels.size(); ++i)
-        common::setupCaptionLabel (*this, captionLabels[i], captionLook, captions[i]);
+        KvVorel3_PanelCommon::setupCaptionLabel (*this, captionLabels[i], captionLook, captions[i]);
 
     common::setupComboBox (*this, lfoWave, flatMenuLook, "LFO Wave", "Waveform  :  set the waveform of the lfo");
     common::setupComboBox (*this, lfoSyncRate, flatMenuLook, "LFO SyncRate", "Sync Speed  :  set the bpm synced lfo speed");
@@ -322,12 +323,7 @@ void KvVorel3_FilterMode_Reso::applyColours()
     const auto base = colours[4];
 
     for (auto& knob : bandPass)
-    {
-        knob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colours::black);
-        knob.setColour (juce::Slider::textBoxOutlineColourId, base);
-        knob.setColour (juce::Slider::thumbColourId, base);
-        knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffcccccc));
-    }
+        KvVorel3_PanelCommon::applyKnobColours (knob, base, base);
 
     for (auto* unit : units)
         unit->setBaseColour (base);

@@ -1,6 +1,7 @@
 #include "gui/editor/KvVorel3_FilterMode_SVF.h"
 
 #include "gui/editor/KvVorel3_FilterPageCommon.h"
+#include "gui/editor/KvVorel3_PanelCommon.h"
 
 namespace common = KvVorel3_FilterPageCommon;
 using common::fractionOf;
@@ -36,7 +37,7 @@ KvVorel3_FilterMode_SVF::KvVorel3_FilterMode_SVF (juce::AudioProcessorValueTreeS
         units[i]->attachToParameter (state, unitSpecs[(size_t) i].parameterID);
     }
 
-    common::setupCaptionLabel (*this, settingsCaption, captionLook, "Settings");
+    KvVorel3_PanelCommon::setupCaptionLabel (*this, settingsCaption, captionLook, "Settings");
     common::applyFlatMenuColours (flatMenuLook, colours[4]);
 
     common::setupComboBox (*this, offsetRange, flatMenuLook, "Offset Range",

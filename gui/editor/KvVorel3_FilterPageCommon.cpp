@@ -123,18 +123,6 @@ void applySyncRule (const juce::Button& syncToggle, juce::Slider& rateBox, juce:
     syncRateCombo.setVisible (synced);
 }
 
-void setupCaptionLabel (KvVorel3_GuiCommon& page, juce::Label& label, KvVorel3_CLAF_SectionLabel& look,
-                        const juce::String& text)
-{
-    page.addAndMakeVisible (label);
-    label.setLookAndFeel (&look);
-    label.setText (text, juce::dontSendNotification);
-    label.setJustificationType (juce::Justification::centred);
-    label.setEditable (false, false, false);
-    label.setColour (juce::Label::textColourId, juce::Colour (0xffbfbfbf));
-    label.setColour (juce::Label::backgroundColourId, juce::Colour (0xff707070));
-}
-
 juce::Font boldFont (int pointHeight)
 {
     return juce::Font ("Bold", 1.0f, juce::Font::bold).withPointHeight ((float) pointHeight);

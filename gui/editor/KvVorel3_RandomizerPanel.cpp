@@ -1,5 +1,7 @@
 #include "gui/editor/KvVorel3_RandomizerPanel.h"
 
+#include "gui/editor/KvVorel3_PanelCommon.h"
+
 using APVTS = juce::AudioProcessorValueTreeState;
 
 const std::array<KvVorel3_RandomizerPanel::Target, KvVorel3_RandomizerPanel::numTargets> KvVorel3_RandomizerPanel::targets { {
@@ -15,12 +17,7 @@ KvVorel3_RandomizerPanel::KvVorel3_RandomizerPanel (APVTS& state,
                                                     juce::Slider::Listener* sliderListener,
                                                     juce::Button::Listener* buttonListener)
 {
-    addAndMakeVisible (caption);
-    caption.setLookAndFeel (&captionLook);
-    caption.setText ("Randomizer", juce::dontSendNotification);
-    caption.setJustificationType (juce::Justification::centred);
-    caption.setColour (juce::Label::textColourId, juce::Colour (0xffbfbfbf));
-    caption.setColour (juce::Label::backgroundColourId, juce::Colour (0xff707070));
+    KvVorel3_PanelCommon::setupCaptionLabel (*this, caption, captionLook, "Randomizer");
 
     for (size_t i = 0; i < numTargets; ++i)
     {
