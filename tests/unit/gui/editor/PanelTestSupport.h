@@ -44,6 +44,20 @@ struct ProcessorState
 inline void expectBoundControl (ProcessorState& state, juce::Component& control, const char* name,
                                 const char* tooltip, const char* parameterId);
 
+/** A row of a table of bound controls. */
+struct BoundControl
+{
+    juce::Component* control;
+    const char* name;
+    const char* tooltip;
+    const char* parameterId;
+};
+
+inline void expectBoundControl (ProcessorState& state, const BoundControl& row)
+{
+    expectBoundControl (state, *row.control, row.name, row.tooltip, row.parameterId);
+}
+
 /** Every colour set on a component (JUCE keeps them as "jcclr_<id>" properties), by colour id. */
 inline std::map<int, juce::uint32> explicitColours (const juce::Component& component)
 {
