@@ -9,7 +9,7 @@ using Rect = juce::Rectangle<int>;
 
 namespace
 {
-struct UnitSpec
+struct UnitRow
 {
     const char* name;
     const char* tooltip;
@@ -17,7 +17,7 @@ struct UnitSpec
     const char* parameterID;
 };
 
-const std::array<UnitSpec, KvVorel3_FilterMode_SVF::numUnits> unitSpecs { {
+const std::array<UnitRow, KvVorel3_FilterMode_SVF::numUnits> unitRows { {
     { "Cutoff", "Cutoff :  sets the cutoff frequency of the filter", false, "svf_cf" },
     { "SVF_MODE", "Filter output :  sets the filter output", false, "svf_mode" },
     { "Drive", "Drive  :  sets the drive level", false, "svf_drive" },
@@ -28,13 +28,13 @@ const std::array<UnitSpec, KvVorel3_FilterMode_SVF::numUnits> unitSpecs { {
 
 KvVorel3_FilterMode_SVF::KvVorel3_FilterMode_SVF (juce::AudioProcessorValueTreeState& state)
 {
-    for (const auto& spec : unitSpecs)
-        units.add (new KvVorel3_KnobUnitWithModPanel (spec.name, spec.tooltip, spec.bipolar, 0, this));
+    for (const auto& row : unitRows)
+        units.add (new KvVorel3_KnobUnitWithModPanel (row.name, row.tooltip, row.bipolar, 0, this));
 
     for (int i = 0; i < numUnits; ++i)
     {
         addAndMakeVisible (units[i]);
-        units[i]->attachToParameter (state, unitSpecs[(size_t) i].parameterID);
+        units[i]->attachToParameter (state, unitRows[(size_t) i].parameterID);
     }
 
     KvVorel3_PanelCommon::setupCaptionLabel (*this, settingsCaption, captionLook, "Settings");
