@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Kvvorel3_freeAudioProcessor.h"
+#include "unit/gui/toolkit/LookRenderProbe.h"
 #include "unit/gui/toolkit/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -120,14 +121,7 @@ inline bool clickAndWait (juce::Button& button)
 /** Pixels of `image` inside `area` within `tolerance` of `colour`. */
 inline int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 6)
 {
-    int count = 0;
-    area = area.getIntersection (image.getBounds());
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += nearColour (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
-
-    return count;
+    return lookprobe::countPixels (image, area, [&] (juce::Colour c) { return (bool) nearColour (c, colour, tolerance); });
 }
 
 inline void expectBoundControl (ProcessorState& s, juce::Component& control, const char* name,
