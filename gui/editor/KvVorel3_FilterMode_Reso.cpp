@@ -309,9 +309,9 @@ void KvVorel3_FilterMode_Reso::paint (juce::Graphics& g)
 
     const auto& lfo = layout.lfoCaptionBoxes;
     const auto& env = layout.envCaptionBoxes;
-    common::drawCaptionBoxes (g, colours[4], colours[2],
-                              { lfo[0], env[0], layout.driveCaptionBox, lfo[1], env[1], lfo[2], env[2] },
-                              { "Wave", "Attack", "Level", "Rate", "Release", "Phase", "Gain" });
+    KvVorel3_PanelCommon::drawCaptionBoxes (g, colours[4], colours[2],
+                                            { lfo[0], env[0], layout.driveCaptionBox, lfo[1], env[1], lfo[2], env[2] },
+                                            { "Wave", "Attack", "Level", "Rate", "Release", "Phase", "Gain" });
 
     g.setColour (juce::Colour (0xffb0b0b0));
     g.setFont (common::boldFont (fractionOf (0.6f, layout.modeText.getHeight())));

@@ -207,9 +207,9 @@ void KvVorel3_FilterMode_SVF::paint (juce::Graphics& g)
 
     auto font = common::boldFont (fractionOf (0.68f, layout.captionBoxes[0].getHeight()));
     g.setFont (font);
-    common::drawCaptionBoxes (g, colours[4], colours[2],
-                              { layout.captionBoxes[0], layout.captionBoxes[1], layout.captionBoxes[2] },
-                              { "Drive", "CF Smooth", "Offset Range" });
+    KvVorel3_PanelCommon::drawCaptionBoxes (g, colours[4], colours[2],
+                                            { layout.captionBoxes[0], layout.captionBoxes[1], layout.captionBoxes[2] },
+                                            { "Drive", "CF Smooth", "Offset Range" });
 
     g.setColour (juce::Colour (0xff040404));
     g.fillRoundedRectangle (layout.lfoBox.toFloat(), 4.0f);

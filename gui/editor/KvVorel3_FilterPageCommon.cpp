@@ -127,16 +127,4 @@ juce::Font boldFont (int pointHeight)
 {
     return juce::Font ("Bold", 1.0f, juce::Font::bold).withPointHeight ((float) pointHeight);
 }
-
-void drawCaptionBoxes (juce::Graphics& g, juce::Colour base, juce::Colour panelColour,
-                       const juce::Array<juce::Rectangle<int>>& boxes, const juce::StringArray& titles)
-{
-    g.setColour (base.brighter (0.9f).withAlpha (0.41f));
-    for (const auto& box : boxes)
-        g.fillRect (box);
-
-    g.setColour (panelColour.darker (0.1f));
-    for (int i = 0; i < boxes.size(); ++i)
-        g.drawFittedText (titles[i], boxes[i], juce::Justification::centred, 1, 0.3f);
-}
 } // namespace KvVorel3_FilterPageCommon

@@ -44,8 +44,4 @@ void applySyncRule (const juce::Button& syncToggle, juce::Slider& rateBox, juce:
 
 /** The pages' caption font: "Bold" at a whole point height. */
 juce::Font boldFont (int pointHeight);
-
-/** Fills each caption box with the pale tint of the base colour and writes its title in it. */
-void drawCaptionBoxes (juce::Graphics&, juce::Colour base, juce::Colour panelColour,
-                       const juce::Array<juce::Rectangle<int>>& boxes, const juce::StringArray& titles);
 } // namespace KvVorel3_FilterPageCommon

@@ -21,4 +21,16 @@ void applyKnobColours (juce::Slider& knob, juce::Colour base, juce::Colour thumb
     knob.setColour (juce::Slider::thumbColourId, thumb);
     knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffcccccc));
 }
+
+void drawCaptionBoxes (juce::Graphics& g, juce::Colour base, juce::Colour panelColour,
+                       const juce::Array<juce::Rectangle<int>>& boxes, const juce::StringArray& titles)
+{
+    g.setColour (base.brighter (0.9f).withAlpha (0.41f));
+    for (const auto& box : boxes)
+        g.fillRect (box);
+
+    g.setColour (panelColour.darker (0.1f));
+    for (int i = 0; i < boxes.size(); ++i)
+        g.drawFittedText (titles[i], boxes[i], juce::Justification::centred, 1, 0.3f);
+}
 } // namespace KvVorel3_PanelCommon

@@ -13,4 +13,9 @@ void setupCaptionLabel (juce::Component& parent, juce::Label& label, juce::LookA
 /** The knob colours that follow the base colour: black ring, outline in the
     base colour, `thumb` for the knob body and a light grey caption. */
 void applyKnobColours (juce::Slider& knob, juce::Colour base, juce::Colour thumb);
+
+/** Fills each caption box with the pale tint of the base colour and writes its
+    title in it, in the current font. */
+void drawCaptionBoxes (juce::Graphics&, juce::Colour base, juce::Colour panelColour,
+                       const juce::Array<juce::Rectangle<int>>& boxes, const juce::StringArray& titles);
 } // namespace KvVorel3_PanelCommon
