@@ -29,7 +29,7 @@ public:
     void initialise() override;
 
     /** Sizes everything for the host's rate, block size and channel count; a
-        spec with the same rate and channels and no larger block changes nothing. */
+        call with the same rate and channels and no larger block changes nothing. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Renders one block in place. Blocks longer than the prepared maximum are

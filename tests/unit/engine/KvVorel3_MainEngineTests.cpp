@@ -107,7 +107,7 @@ protected:
 
 TEST_F (MainEngineTest, BlocksPassUntouchedUntilARealPrepare)
 {
-    // The placeholder spec is 1000 Hz, 10 samples, 2 channels: a prepare that matches it is skipped.
+    // The placeholder settings are 1000 Hz, 10 samples, 2 channels: a prepare that matches them is skipped.
     struct Case
     {
         double sampleRate;
