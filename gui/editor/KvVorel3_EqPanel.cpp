@@ -1,5 +1,7 @@
 #include "gui/editor/KvVorel3_EqPanel.h"
 
+#include "gui/editor/KvVorel3_PanelCommon.h"
+
 using APVTS = juce::AudioProcessorValueTreeState;
 
 namespace
@@ -31,13 +33,7 @@ KvVorel3_EqPanel::KvVorel3_EqPanel (APVTS& state)
     addAndMakeVisible (powerButton);
     buttonAttachments.add (new APVTS::ButtonAttachment (state, "eq_on", powerButton));
 
-    addAndMakeVisible (caption);
-    caption.setEditable (false, false, false);
-    caption.setLookAndFeel (&captionLook);
-    caption.setText ("EQ", juce::dontSendNotification);
-    caption.setJustificationType (juce::Justification::centred);
-    caption.setColour (juce::Label::textColourId, juce::Colour (0xffbfbfbf));
-    caption.setColour (juce::Label::backgroundColourId, juce::Colour (0xff707070));
+    KvVorel3_PanelCommon::setupCaptionLabel (*this, caption, captionLook, "EQ");
 
     setOpaque (true);
 }
@@ -123,12 +119,7 @@ void KvVorel3_EqPanel::applyColours()
     for (size_t i = 0; i < numBands; ++i)
     {
         for (auto* knob : { &gainKnobs[i], &freqKnobs[i] })
-        {
-            knob->setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff000000));
-            knob->setColour (juce::Slider::textBoxOutlineColourId, colours[4]);
-            knob->setColour (juce::Slider::thumbColourId, colours[4]);
-            knob->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffcccccc));
-        }
+            KvVorel3_PanelCommon::applyKnobColours (*knob, colours[4], colours[4]);
     }
 
     powerButton.setColour (juce::TextButton::buttonOnColourId, colours[4].brighter (0.15f));

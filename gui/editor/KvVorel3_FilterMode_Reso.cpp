@@ -1,6 +1,7 @@
 #include "gui/editor/KvVorel3_FilterMode_Reso.h"
 
 #include "gui/editor/KvVorel3_FilterPageCommon.h"
+#include "gui/editor/KvVorel3_PanelCommon.h"
 
 namespace common = KvVorel3_FilterPageCommon;
 using common::fractionOf;
@@ -11,20 +12,20 @@ using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachmen
 
 namespace
 {
-struct ControlSpec
+struct ControlRow
 {
     const char* name;
     const char* tooltip;
     const char* parameterID;
 };
 
-const std::array<ControlSpec, 3> bandPassSpecs { {
+const std::array<ControlRow, 3> bandPassRows { {
     { "BP1", "BP1  :  sets the cutoff frequency of the bandpass filter unit1", "reso_bp1" },
     { "BP2", "BP2  :  sets the cutoff frequency of the bandpass filter unit2", "reso_bp2" },
     { "BP3", "BP3  :  sets the cutoff frequency of the bandpass filter unit3", "reso_bp3" },
 } };
 
-const std::array<ControlSpec, KvVorel3_FilterMode_Reso::numUnits> unitSpecs { {
+const std::array<ControlRow, KvVorel3_FilterMode_Reso::numUnits> unitRows { {
     { "Reso", "Reso  :  sets the resonance at th cutoff frequency", "reso_reso" },
     { "Spread", "Spread  :  sets the cutoff frequency of the bandpass filter unit2", "reso_sprd" },
     { "LFO", "LFO  :  sets the level of modulation from the lfo to bandpass cutoff freq", "reso_lfo_dep" },
@@ -34,7 +35,7 @@ const std::array<ControlSpec, KvVorel3_FilterMode_Reso::numUnits> unitSpecs { {
 // Only the envelope-follower depth swings both ways.
 constexpr int bipolarUnit = 3;
 
-const std::array<ControlSpec, 3> envelopeSpecs { {
+const std::array<ControlRow, 3> envelopeRows { {
     { "Attack", "Attack  :   sets the attack time of the envelope follower", "reso_envf_atk" },
     { "Release", "Release  :   sets the release time of the envelope follower", "reso_envf_rel" },
     { "Gain", "Gain  :  controls the gain level of the envelope follower output", "reso_envf_gain" },
@@ -64,27 +65,27 @@ juce::String KvVorel3_FilterMode_Reso::routingText (int modeIndex)
 KvVorel3_FilterMode_Reso::KvVorel3_FilterMode_Reso (juce::AudioProcessorValueTreeState& state)
 {
     for (size_t i = 0; i < bandPass.size(); ++i)
-        setupSlider (&bandPass[i], &normalKnobLook, bandPassSpecs[i].name, bandPassSpecs[i].tooltip);
+        setupSlider (&bandPass[i], &normalKnobLook, bandPassRows[i].name, bandPassRows[i].tooltip);
 
     for (size_t i = 0; i < bandPass.size(); ++i)
-        sliderAttachments.add (new SliderAttachment (state, bandPassSpecs[i].parameterID, bandPass[i]));
+        sliderAttachments.add (new SliderAttachment (state, bandPassRows[i].parameterID, bandPass[i]));
 
     addAndMakeVisible (modeSelector);
     modeSelector.attachToParameter (state, "reso_mode");
 
     for (int i = 0; i < numUnits; ++i)
-        units.add (new KvVorel3_KnobUnitWithModPanel (unitSpecs[(size_t) i].name, unitSpecs[(size_t) i].tooltip,
+        units.add (new KvVorel3_KnobUnitWithModPanel (unitRows[(size_t) i].name, unitRows[(size_t) i].tooltip,
                                                       i == bipolarUnit, 0, this));
 
     for (int i = 0; i < numUnits; ++i)
     {
         addAndMakeVisible (units[i]);
-        units[i]->attachToParameter (state, unitSpecs[(size_t) i].parameterID);
+        units[i]->attachToParameter (state, unitRows[(size_t) i].parameterID);
     }
 
     const std::array<const char*, 3> captions { "LFO", "EnvF", "Drive" };
     for (size_t i = 0; i < captionLabels.size(); ++i)
-        common::setupCaptionLabel (*this, captionLabels[i], captionLook, captions[i]);
+        KvVorel3_PanelCommon::setupCaptionLabel (*this, captionLabels[i], captionLook, captions[i]);
 
     common::setupComboBox (*this, lfoWave, flatMenuLook, "LFO Wave", "Waveform  :  set the waveform of the lfo");
     common::setupComboBox (*this, lfoSyncRate, flatMenuLook, "LFO SyncRate", "Sync Speed  :  set the bpm synced lfo speed");
@@ -97,7 +98,7 @@ KvVorel3_FilterMode_Reso::KvVorel3_FilterMode_Reso (juce::AudioProcessorValueTre
     common::setupSyncToggle (*this, lfoSync, flatButtonLook);
 
     for (size_t i = 0; i < envBoxes.size(); ++i)
-        common::setupNumberBox (*this, envBoxes[i], numberBoxLook, envelopeSpecs[i].name, envelopeSpecs[i].tooltip);
+        common::setupNumberBox (*this, envBoxes[i], numberBoxLook, envelopeRows[i].name, envelopeRows[i].tooltip);
 
     // Named "Gain" on purpose: the number-box look then shows the drive level as it shows the envelope gain.
     common::setupNumberBox (*this, driveLevel, numberBoxLook, "Gain", "Level  :  control the drive level");
@@ -113,7 +114,7 @@ KvVorel3_FilterMode_Reso::KvVorel3_FilterMode_Reso (juce::AudioProcessorValueTre
     sliderAttachments.add (new SliderAttachment (state, "reso_lfo_rate", lfoRate));
     sliderAttachments.add (new SliderAttachment (state, "reso_lfo_phase", lfoPhase));
     for (size_t i = 0; i < envBoxes.size(); ++i)
-        sliderAttachments.add (new SliderAttachment (state, envelopeSpecs[i].parameterID, envBoxes[i]));
+        sliderAttachments.add (new SliderAttachment (state, envelopeRows[i].parameterID, envBoxes[i]));
     sliderAttachments.add (new SliderAttachment (state, "reso_drive_drive", driveLevel));
     sliderAttachments.add (new SliderAttachment (state, "reso_cfsmooth", cutoffSmooth));
 
@@ -308,9 +309,9 @@ void KvVorel3_FilterMode_Reso::paint (juce::Graphics& g)
 
     const auto& lfo = layout.lfoCaptionBoxes;
     const auto& env = layout.envCaptionBoxes;
-    common::drawCaptionBoxes (g, colours[4], colours[2],
-                              { lfo[0], env[0], layout.driveCaptionBox, lfo[1], env[1], lfo[2], env[2] },
-                              { "Wave", "Attack", "Level", "Rate", "Release", "Phase", "Gain" });
+    KvVorel3_PanelCommon::drawCaptionBoxes (g, colours[4], colours[2],
+                                            { lfo[0], env[0], layout.driveCaptionBox, lfo[1], env[1], lfo[2], env[2] },
+                                            { "Wave", "Attack", "Level", "Rate", "Release", "Phase", "Gain" });
 
     g.setColour (juce::Colour (0xffb0b0b0));
     g.setFont (common::boldFont (fractionOf (0.6f, layout.modeText.getHeight())));
@@ -322,12 +323,7 @@ void KvVorel3_FilterMode_Reso::applyColours()
     const auto base = colours[4];
 
     for (auto& knob : bandPass)
-    {
-        knob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colours::black);
-        knob.setColour (juce::Slider::textBoxOutlineColourId, base);
-        knob.setColour (juce::Slider::thumbColourId, base);
-        knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffcccccc));
-    }
+        KvVorel3_PanelCommon::applyKnobColours (knob, base, base);
 
     for (auto* unit : units)
         unit->setBaseColour (base);

@@ -1,6 +1,7 @@
 #include "gui/editor/KvVorel3_FilterMode_SVF.h"
 
 #include "gui/editor/KvVorel3_FilterPageCommon.h"
+#include "gui/editor/KvVorel3_PanelCommon.h"
 
 namespace common = KvVorel3_FilterPageCommon;
 using common::fractionOf;
@@ -8,7 +9,7 @@ using Rect = juce::Rectangle<int>;
 
 namespace
 {
-struct UnitSpec
+struct UnitRow
 {
     const char* name;
     const char* tooltip;
@@ -16,7 +17,7 @@ struct UnitSpec
     const char* parameterID;
 };
 
-const std::array<UnitSpec, KvVorel3_FilterMode_SVF::numUnits> unitSpecs { {
+const std::array<UnitRow, KvVorel3_FilterMode_SVF::numUnits> unitRows { {
     { "Cutoff", "Cutoff :  sets the cutoff frequency of the filter", false, "svf_cf" },
     { "SVF_MODE", "Filter output :  sets the filter output", false, "svf_mode" },
     { "Drive", "Drive  :  sets the drive level", false, "svf_drive" },
@@ -27,16 +28,16 @@ const std::array<UnitSpec, KvVorel3_FilterMode_SVF::numUnits> unitSpecs { {
 
 KvVorel3_FilterMode_SVF::KvVorel3_FilterMode_SVF (juce::AudioProcessorValueTreeState& state)
 {
-    for (const auto& spec : unitSpecs)
-        units.add (new KvVorel3_KnobUnitWithModPanel (spec.name, spec.tooltip, spec.bipolar, 0, this));
+    for (const auto& row : unitRows)
+        units.add (new KvVorel3_KnobUnitWithModPanel (row.name, row.tooltip, row.bipolar, 0, this));
 
     for (int i = 0; i < numUnits; ++i)
     {
         addAndMakeVisible (units[i]);
-        units[i]->attachToParameter (state, unitSpecs[(size_t) i].parameterID);
+        units[i]->attachToParameter (state, unitRows[(size_t) i].parameterID);
     }
 
-    common::setupCaptionLabel (*this, settingsCaption, captionLook, "Settings");
+    KvVorel3_PanelCommon::setupCaptionLabel (*this, settingsCaption, captionLook, "Settings");
     common::applyFlatMenuColours (flatMenuLook, colours[4]);
 
     common::setupComboBox (*this, offsetRange, flatMenuLook, "Offset Range",
@@ -206,9 +207,9 @@ void KvVorel3_FilterMode_SVF::paint (juce::Graphics& g)
 
     auto font = common::boldFont (fractionOf (0.68f, layout.captionBoxes[0].getHeight()));
     g.setFont (font);
-    common::drawCaptionBoxes (g, colours[4], colours[2],
-                              { layout.captionBoxes[0], layout.captionBoxes[1], layout.captionBoxes[2] },
-                              { "Drive", "CF Smooth", "Offset Range" });
+    KvVorel3_PanelCommon::drawCaptionBoxes (g, colours[4], colours[2],
+                                            { layout.captionBoxes[0], layout.captionBoxes[1], layout.captionBoxes[2] },
+                                            { "Drive", "CF Smooth", "Offset Range" });
 
     g.setColour (juce::Colour (0xff040404));
     g.fillRoundedRectangle (layout.lfoBox.toFloat(), 4.0f);

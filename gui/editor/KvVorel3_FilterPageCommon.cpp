@@ -123,32 +123,8 @@ void applySyncRule (const juce::Button& syncToggle, juce::Slider& rateBox, juce:
     syncRateCombo.setVisible (synced);
 }
 
-void setupCaptionLabel (KvVorel3_GuiCommon& page, juce::Label& label, KvVorel3_CLAF_SectionLabel& look,
-                        const juce::String& text)
-{
-    page.addAndMakeVisible (label);
-    label.setLookAndFeel (&look);
-    label.setText (text, juce::dontSendNotification);
-    label.setJustificationType (juce::Justification::centred);
-    label.setEditable (false, false, false);
-    label.setColour (juce::Label::textColourId, juce::Colour (0xffbfbfbf));
-    label.setColour (juce::Label::backgroundColourId, juce::Colour (0xff707070));
-}
-
 juce::Font boldFont (int pointHeight)
 {
     return juce::Font ("Bold", 1.0f, juce::Font::bold).withPointHeight ((float) pointHeight);
-}
-
-void drawCaptionBoxes (juce::Graphics& g, juce::Colour base, juce::Colour panelColour,
-                       const juce::Array<juce::Rectangle<int>>& boxes, const juce::StringArray& titles)
-{
-    g.setColour (base.brighter (0.9f).withAlpha (0.41f));
-    for (const auto& box : boxes)
-        g.fillRect (box);
-
-    g.setColour (panelColour.darker (0.1f));
-    for (int i = 0; i < boxes.size(); ++i)
-        g.drawFittedText (titles[i], boxes[i], juce::Justification::centred, 1, 0.3f);
 }
 } // namespace KvVorel3_FilterPageCommon

@@ -3,13 +3,11 @@
 #include "gui/toolkit/KvCLAF_FlatButton.h"
 #include "gui/toolkit/KvCLAF_Vorel3_FlatMenu.h"
 #include "gui/toolkit/KvVorel3_CLAF_NumbBoxSlider.h"
-#include "gui/toolkit/KvVorel3_CLAF_SectionLabel.h"
 #include "gui/toolkit/KvVorel3_GuiCommon.h"
 
 /** What the SVF and resonator pages share: the LFO choice lists, the set-up
-    of their number boxes, combo boxes, caption labels and Sync toggle, the
-    colours of those controls and the rule that shows the free or the synced
-    LFO rate. */
+    of their number boxes, combo boxes and Sync toggle, the colours of those
+    controls and the rule that shows the free or the synced LFO rate. */
 namespace KvVorel3_FilterPageCommon
 {
 /** Component ID of the Sync toggle; the pages' buttonClicked keys on it. */
@@ -44,13 +42,6 @@ void applySyncToggleColours (juce::TextButton&, juce::Colour base);
 /** Exactly one of the free rate box and the synced rate combo shows: the combo while Sync is on. */
 void applySyncRule (const juce::Button& syncToggle, juce::Slider& rateBox, juce::ComboBox& syncRateCombo);
 
-void setupCaptionLabel (KvVorel3_GuiCommon& page, juce::Label&, KvVorel3_CLAF_SectionLabel& look,
-                        const juce::String& text);
-
 /** The pages' caption font: "Bold" at a whole point height. */
 juce::Font boldFont (int pointHeight);
-
-/** Fills each caption box with the pale tint of the base colour and writes its title in it. */
-void drawCaptionBoxes (juce::Graphics&, juce::Colour base, juce::Colour panelColour,
-                       const juce::Array<juce::Rectangle<int>>& boxes, const juce::StringArray& titles);
 } // namespace KvVorel3_FilterPageCommon

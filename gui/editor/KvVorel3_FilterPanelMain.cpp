@@ -2,6 +2,8 @@
 
 #include "gui/editor/KvVorel3_FilterMode_Reso.h"
 #include "gui/editor/KvVorel3_FilterMode_SVF.h"
+#include "gui/editor/KvVorel3_FilterPageCommon.h"
+#include "gui/editor/KvVorel3_PanelCommon.h"
 
 KvVorel3_FilterPanelMain::KvVorel3_FilterPanelMain (juce::AudioProcessorValueTreeState& state)
 {
@@ -23,15 +25,8 @@ KvVorel3_FilterPanelMain::KvVorel3_FilterPanelMain (juce::AudioProcessorValueTre
     shownPageIndex = selector.getCurrentIndex();
     showOnlyPage (shownPageIndex);
 
-    addAndMakeVisible (dryWet);
-    dryWet.setLookAndFeel (&numberLook);
-    dryWet.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    dryWet.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
-    dryWet.setRotaryParameters (juce::MathConstants<float>::pi * 1.3f, juce::MathConstants<float>::pi * 2.7f, false);
-    dryWet.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-    dryWet.setName ("Percent");
-    dryWet.setTooltip ("Dry /  Wet  :  sets the balance between input signal and filter output signal");
-    applyDryWetColours();
+    KvVorel3_FilterPageCommon::setupNumberBox (*this, dryWet, numberLook, "Percent",
+                                               "Dry /  Wet  :  sets the balance between input signal and filter output signal");
     dryWetAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, "filt_dw", dryWet);
 
     setOpaque (true);
@@ -125,18 +120,7 @@ void KvVorel3_FilterPanelMain::paint (juce::Graphics& g)
     g.setFont (juce::Font ("Bold", 12.0f, juce::Font::plain)
                    .withPointHeight ((float) (int) (0.68f * (float) layout.caption.getHeight())));
 
-    g.setColour (colours[4].brighter (0.9f).withAlpha (0.41f));
-    g.fillRect (layout.caption);
-
-    g.setColour (colours[2].darker (0.1f));
-    g.drawFittedText ("Filter Dry/Wet", layout.caption, juce::Justification::centred, 1, 0.3f);
-}
-
-void KvVorel3_FilterPanelMain::applyDryWetColours()
-{
-    dryWet.setColour (juce::Slider::backgroundColourId, juce::Colour (0x00161616));
-    dryWet.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00aaaaaa));
-    dryWet.setColour (juce::Slider::textBoxTextColourId, colours[4].brighter (0.2f));
+    KvVorel3_PanelCommon::drawCaptionBoxes (g, colours[4], colours[2], { layout.caption }, { "Filter Dry/Wet" });
 }
 
 void KvVorel3_FilterPanelMain::applyColours()
@@ -152,5 +136,5 @@ void KvVorel3_FilterPanelMain::applyColours()
     if (eqPanel != nullptr)
         eqPanel->setBaseColour (colours[4]);
 
-    applyDryWetColours();
+    KvVorel3_FilterPageCommon::applyNumberBoxColours (dryWet, colours[4]);
 }

@@ -38,7 +38,6 @@ public:
 
 private:
     void showOnlyPage (int index);
-    void applyDryWetColours();
 
     KvVorel3_CLAF_NumbBoxSlider numberLook;
     juce::OwnedArray<KvVorel3_GuiCommon> pages;

@@ -1,5 +1,7 @@
 #include "gui/editor/KvVorel3_InputPanel.h"
 
+#include "gui/editor/KvVorel3_PanelCommon.h"
+
 #include "gui/editor/KvVorel3_LockButton.h"
 
 KvVorel3_InputPanel::KvVorel3_InputPanel (juce::AudioProcessorValueTreeState& state)
@@ -7,12 +9,7 @@ KvVorel3_InputPanel::KvVorel3_InputPanel (juce::AudioProcessorValueTreeState& st
     setupSlider (&levelKnob, &knobLook, "Level", "Level  :  adjusts the input level");
     sliderAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (state, "in_lev", levelKnob));
 
-    addAndMakeVisible (caption);
-    caption.setLookAndFeel (&captionLook);
-    caption.setText ("Input", juce::dontSendNotification);
-    caption.setJustificationType (juce::Justification::centred);
-    caption.setColour (juce::Label::textColourId, juce::Colour (0xffbfbfbf));
-    caption.setColour (juce::Label::backgroundColourId, juce::Colour (0xff707070));
+    KvVorel3_PanelCommon::setupCaptionLabel (*this, caption, captionLook, "Input");
 
     addAndMakeVisible (meter);
 
@@ -53,9 +50,6 @@ void KvVorel3_InputPanel::resized()
 
 void KvVorel3_InputPanel::applyColours()
 {
-    levelKnob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff000000));
-    levelKnob.setColour (juce::Slider::textBoxOutlineColourId, colours[4]);
-    levelKnob.setColour (juce::Slider::thumbColourId, colours[4].darker (0.1f));
-    levelKnob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffcccccc));
+    KvVorel3_PanelCommon::applyKnobColours (levelKnob, colours[4], colours[4].darker (0.1f));
     meter.setBaseColour (colours[4]);
 }

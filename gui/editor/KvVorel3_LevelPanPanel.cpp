@@ -1,5 +1,7 @@
 #include "gui/editor/KvVorel3_LevelPanPanel.h"
 
+#include "gui/editor/KvVorel3_PanelCommon.h"
+
 using APVTS = juce::AudioProcessorValueTreeState;
 
 KvVorel3_LevelPanPanel::KvVorel3_LevelPanPanel (APVTS& state)
@@ -33,10 +35,5 @@ void KvVorel3_LevelPanPanel::paint (juce::Graphics& g)
 void KvVorel3_LevelPanPanel::applyColours()
 {
     for (auto* knob : { static_cast<juce::Slider*> (&ampKnob), static_cast<juce::Slider*> (&panKnob) })
-    {
-        knob->setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff000000));
-        knob->setColour (juce::Slider::textBoxOutlineColourId, colours[4]);
-        knob->setColour (juce::Slider::thumbColourId, colours[4].darker (0.1f));
-        knob->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffcccccc));
-    }
+        KvVorel3_PanelCommon::applyKnobColours (*knob, colours[4], colours[4].darker (0.1f));
 }

@@ -1,5 +1,7 @@
 #include "gui/editor/KvVorel3_OutputPanel.h"
 
+#include "gui/editor/KvVorel3_PanelCommon.h"
+
 #include "gui/editor/KvVorel3_LockButton.h"
 
 using APVTS = juce::AudioProcessorValueTreeState;
@@ -14,12 +16,7 @@ KvVorel3_OutputPanel::KvVorel3_OutputPanel (APVTS& state)
     buttonAttachments.add (new APVTS::ButtonAttachment (state, "out_lim", toggles[limiterToggle]));
     buttonAttachments.add (new APVTS::ButtonAttachment (state, "out_byp", toggles[bypassToggle]));
 
-    addAndMakeVisible (caption);
-    caption.setLookAndFeel (&captionLook);
-    caption.setText ("Output", juce::dontSendNotification);
-    caption.setJustificationType (juce::Justification::centred);
-    caption.setColour (juce::Label::textColourId, juce::Colour (0xffbfbfbf));
-    caption.setColour (juce::Label::backgroundColourId, juce::Colour (0xff707070));
+    KvVorel3_PanelCommon::setupCaptionLabel (*this, caption, captionLook, "Output");
 
     addAndMakeVisible (meter);
 
@@ -82,9 +79,6 @@ void KvVorel3_OutputPanel::applyColours()
     for (auto& toggle : toggles)
         toggle.setColour (juce::TextButton::textColourOnId, colours[4].brighter (0.35f));
 
-    levelKnob.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff000000));
-    levelKnob.setColour (juce::Slider::textBoxOutlineColourId, colours[4]);
-    levelKnob.setColour (juce::Slider::thumbColourId, colours[4].darker (0.1f));
-    levelKnob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffcccccc));
+    KvVorel3_PanelCommon::applyKnobColours (levelKnob, colours[4], colours[4].darker (0.1f));
     meter.setBaseColour (colours[4]);
 }

@@ -1,5 +1,7 @@
 #include "gui/editor/KvVorel3_RandomizerPanel.h"
 
+#include "gui/editor/KvVorel3_PanelCommon.h"
+
 using APVTS = juce::AudioProcessorValueTreeState;
 
 const std::array<KvVorel3_RandomizerPanel::Target, KvVorel3_RandomizerPanel::numTargets> KvVorel3_RandomizerPanel::targets { {
@@ -15,12 +17,7 @@ KvVorel3_RandomizerPanel::KvVorel3_RandomizerPanel (APVTS& state,
                                                     juce::Slider::Listener* sliderListener,
                                                     juce::Button::Listener* buttonListener)
 {
-    addAndMakeVisible (caption);
-    caption.setLookAndFeel (&captionLook);
-    caption.setText ("Randomizer", juce::dontSendNotification);
-    caption.setJustificationType (juce::Justification::centred);
-    caption.setColour (juce::Label::textColourId, juce::Colour (0xffbfbfbf));
-    caption.setColour (juce::Label::backgroundColourId, juce::Colour (0xff707070));
+    KvVorel3_PanelCommon::setupCaptionLabel (*this, caption, captionLook, "Randomizer");
 
     for (size_t i = 0; i < numTargets; ++i)
     {
@@ -111,13 +108,15 @@ void KvVorel3_RandomizerPanel::paint (juce::Graphics& g)
     g.setFont (juce::Font ("Bold", 12.0f, juce::Font::plain)
                    .withPointHeight ((float) (int) (0.65f * (float) layout.captionBoxes[0].getHeight())));
 
-    g.setColour (colours[4].brighter (0.9f).withAlpha (0.41f));
-    for (const auto& box : layout.captionBoxes)
-        g.fillRect (box);
-
-    g.setColour (colours[2].darker (0.1f));
+    juce::Array<juce::Rectangle<int>> boxes;
+    juce::StringArray titles;
     for (size_t i = 0; i < numTargets; ++i)
-        g.drawFittedText (targets[i].caption, layout.captionBoxes[i], juce::Justification::centred, 1, 0.3f);
+    {
+        boxes.add (layout.captionBoxes[i]);
+        titles.add (targets[i].caption);
+    }
+
+    KvVorel3_PanelCommon::drawCaptionBoxes (g, colours[4], colours[2], boxes, titles);
 }
 
 void KvVorel3_RandomizerPanel::applyColours()

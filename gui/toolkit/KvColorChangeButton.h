@@ -22,6 +22,9 @@ public:
     juce::Value getColourValue() const { return juce::Value (colourValue); }
     juce::Colour getColour() const noexcept { return currentColour; }
 
+    /** The colour the next picker starts from; the owner seeds it from the stored base colour. */
+    void setCurrentColour (juce::Colour colour) noexcept { currentColour = colour; }
+
 private:
     juce::Value colourValue;
     juce::Colour currentColour { 0xff121212 };

@@ -1,35 +1,15 @@
 #pragma once
 
+#include "unit/gui/editor/LayoutTestSupport.h"
 #include "unit/gui/editor/PanelTestSupport.h"
 
 #include <vector>
 
 namespace kvtest
 {
-struct NamedRect
-{
-    const char* name;
-    juce::Rectangle<int> actual, expected;
-};
-
-inline void expectRects (const std::vector<NamedRect>& rows)
-{
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE (row.name);
-        EXPECT_EQ (row.actual, row.expected) << row.actual.toString() << " vs " << row.expected.toString();
-    }
-}
-
 /** The gap between two rectangles along x (b right of a) or y (b below a). */
 inline int gapX (const juce::Rectangle<int>& a, const juce::Rectangle<int>& b) { return b.getX() - a.getRight(); }
 inline int gapY (const juce::Rectangle<int>& a, const juce::Rectangle<int>& b) { return b.getY() - a.getBottom(); }
-
-inline void expectNoNegativeSize (const juce::Rectangle<int>& r, const char* what)
-{
-    EXPECT_GE (r.getWidth(), 0) << what;
-    EXPECT_GE (r.getHeight(), 0) << what;
-}
 
 /** The page size at the main GUI's default 838 x 301, and sizes a host may hand
     a window while it is dragged very small. */

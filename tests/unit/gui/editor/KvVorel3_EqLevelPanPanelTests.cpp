@@ -43,15 +43,7 @@ TEST_F (EqAndLevelPan, ChildrenTakeTheirLayoutRectangles)
 
 TEST_F (EqAndLevelPan, ControlsCarryTheirNamesTooltipsAndParameters)
 {
-    struct Case
-    {
-        juce::Component* control;
-        const char* name;
-        const char* tooltip;
-        const char* parameterId;
-    };
-
-    const Case cases[] = {
+    const BoundControl cases[] = {
         { &eq.getGainKnob (0), "Gain", gainTip, "eq_low_g" },
         { &eq.getGainKnob (1), "Gain", gainTip, "eq_mid_g" },
         { &eq.getGainKnob (2), "Gain", gainTip, "eq_hi_g" },
@@ -64,7 +56,7 @@ TEST_F (EqAndLevelPan, ControlsCarryTheirNamesTooltipsAndParameters)
     };
 
     for (const auto& c : cases)
-        expectBoundControl (*this, *c.control, c.name, c.tooltip, c.parameterId);
+        expectBoundControl (*this, c);
 
     EXPECT_TRUE (eq.getPowerButton().getButtonText().isEmpty());
     EXPECT_EQ (eq.getCaption().getText(), "EQ");

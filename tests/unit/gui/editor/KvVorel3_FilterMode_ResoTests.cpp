@@ -129,16 +129,8 @@ TEST_F (ResoPage, ChildrenTakeTheirLayoutRectanglesAndTheDepthKnobsStayHidden)
 
 TEST_F (ResoPage, ControlsCarryTheirNamesTooltipsAndParameters)
 {
-    struct Case
-    {
-        juce::Component* control;
-        const char* name;
-        const char* tooltip;
-        const char* parameterId;
-    };
-
     auto& p = *page;
-    const Case cases[] = {
+    const BoundControl cases[] = {
         { &p.getBandPassKnob (0), "BP1", "BP1  :  sets the cutoff frequency of the bandpass filter unit1", "reso_bp1" },
         { &p.getBandPassKnob (1), "BP2", "BP2  :  sets the cutoff frequency of the bandpass filter unit2", "reso_bp2" },
         { &p.getBandPassKnob (2), "BP3", "BP3  :  sets the cutoff frequency of the bandpass filter unit3", "reso_bp3" },
@@ -158,7 +150,7 @@ TEST_F (ResoPage, ControlsCarryTheirNamesTooltipsAndParameters)
     };
 
     for (const auto& c : cases)
-        expectBoundControl (*this, *c.control, c.name, c.tooltip, c.parameterId);
+        expectBoundControl (*this, c);
 
     const char* captions[] = { "LFO", "EnvF", "Drive" };
     for (int i = 0; i < 3; ++i)

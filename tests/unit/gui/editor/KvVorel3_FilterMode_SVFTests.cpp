@@ -106,15 +106,7 @@ TEST_F (SvfPage, ChildrenTakeTheirLayoutRectanglesAndTheDepthKnobsStayHidden)
 
 TEST_F (SvfPage, ControlsCarryTheirNamesTooltipsAndParameters)
 {
-    struct Case
-    {
-        juce::Component* control;
-        const char* name;
-        const char* tooltip;
-        const char* parameterId;
-    };
-
-    const Case cases[] = {
+    const BoundControl cases[] = {
         { &page.getUnit (0).getKnob(), "Cutoff", "Cutoff :  sets the cutoff frequency of the filter", "svf_cf" },
         { &page.getUnit (1).getKnob(), "SVF_MODE", "Filter output :  sets the filter output", "svf_mode" },
         { &page.getUnit (2).getKnob(), "Drive", "Drive  :  sets the drive level", "svf_drive" },
@@ -128,7 +120,7 @@ TEST_F (SvfPage, ControlsCarryTheirNamesTooltipsAndParameters)
     };
 
     for (const auto& c : cases)
-        expectBoundControl (*this, *c.control, c.name, c.tooltip, c.parameterId);
+        expectBoundControl (*this, c);
 
     EXPECT_EQ (page.getSettingsCaption().getText(), "Settings");
     EXPECT_FALSE (page.getSettingsCaption().isEditable());

@@ -59,15 +59,7 @@ TEST_F (InputOutputPanels, ChildrenTakeTheirLayoutRectangles)
 
 TEST_F (InputOutputPanels, ControlsCarryTheirNamesTooltipsAndParameters)
 {
-    struct Case
-    {
-        juce::Component* control;
-        const char* name;
-        const char* tooltip;
-        const char* parameterId;
-    };
-
-    const Case cases[] = {
+    const BoundControl cases[] = {
         { &input.getLevelKnob(), "Level", "Level  :  adjusts the input level", "in_lev" },
         { input.getLockButton(), "Lock Button", KvVorel3_LockButton::tooltip, "in_lock" },
         { &output.getLevelKnob(), "Level", "Level  :  adjusts the main output level", "out_lev" },
@@ -77,7 +69,7 @@ TEST_F (InputOutputPanels, ControlsCarryTheirNamesTooltipsAndParameters)
     };
 
     for (const auto& c : cases)
-        expectBoundControl (*this, *c.control, c.name, c.tooltip, c.parameterId);
+        expectBoundControl (*this, c);
 
     EXPECT_EQ (output.getToggle (0).getButtonText(), "Limiter");
     EXPECT_EQ (output.getToggle (1).getButtonText(), "Bypass");

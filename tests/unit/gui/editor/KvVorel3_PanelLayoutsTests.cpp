@@ -1,29 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "gui/editor/KvVorel3_PanelLayouts.h"
+#include "unit/gui/editor/LayoutTestSupport.h"
 
 #include <vector>
 
+using namespace kvtest;
 namespace L = KvVorel3_PanelLayouts;
 using Rect = juce::Rectangle<int>;
 
 namespace
 {
-struct NamedRect
-{
-    const char* name;
-    Rect actual, expected;
-};
-
-void expectRects (const std::vector<NamedRect>& rows)
-{
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE (row.name);
-        EXPECT_EQ (row.actual, row.expected) << row.actual.toString() << " vs " << row.expected.toString();
-    }
-}
-
 // Sizes the panels get inside the main GUI at its default 838 x 301.
 const Rect inputBounds (0, 0, 211, 59);
 const Rect outputBounds (0, 0, 277, 59);
@@ -34,12 +21,6 @@ const Rect levelPanBounds (0, 0, 85, 188);
 
 // Degenerate sizes a host may hand a resizable window while it is dragged.
 const std::vector<Rect> tinySizes { { 0, 0, 0, 0 }, { 0, 0, 1, 1 }, { 0, 0, 3, 2 }, { 0, 0, 9, 5 }, { 0, 0, 20, 4 } };
-
-void expectNoNegativeSize (const Rect& r, const char* what)
-{
-    EXPECT_GE (r.getWidth(), 0) << what;
-    EXPECT_GE (r.getHeight(), 0) << what;
-}
 } // namespace
 
 TEST (PanelLayouts, InputPanelAtDefaultSize)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Kvvorel3_freeAudioProcessor.h"
+#include "unit/gui/toolkit/LookRenderProbe.h"
 #include "unit/gui/toolkit/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,20 @@ struct ProcessorState
     directions: a host change moves the control, the control sets the parameter. */
 inline void expectBoundControl (ProcessorState& state, juce::Component& control, const char* name,
                                 const char* tooltip, const char* parameterId);
+
+/** A row of a table of bound controls. */
+struct BoundControl
+{
+    juce::Component* control;
+    const char* name;
+    const char* tooltip;
+    const char* parameterId;
+};
+
+inline void expectBoundControl (ProcessorState& state, const BoundControl& row)
+{
+    expectBoundControl (state, *row.control, row.name, row.tooltip, row.parameterId);
+}
 
 /** Every colour set on a component (JUCE keeps them as "jcclr_<id>" properties), by colour id. */
 inline std::map<int, juce::uint32> explicitColours (const juce::Component& component)
@@ -106,14 +121,7 @@ inline bool clickAndWait (juce::Button& button)
 /** Pixels of `image` inside `area` within `tolerance` of `colour`. */
 inline int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 6)
 {
-    int count = 0;
-    area = area.getIntersection (image.getBounds());
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += nearColour (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
-
-    return count;
+    return lookprobe::countPixels (image, area, [&] (juce::Colour c) { return (bool) nearColour (c, colour, tolerance); });
 }
 
 inline void expectBoundControl (ProcessorState& s, juce::Component& control, const char* name,

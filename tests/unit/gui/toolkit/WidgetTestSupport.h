@@ -11,24 +11,6 @@
 
 namespace kvtest
 {
-/** Runs the message loop until `done()` holds; false when the deadline passed first. */
-template <typename Condition>
-bool pumpUntil (Condition&& done, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
-}
-
 /** Returns once every message posted before the call has been delivered: the
     witness that an async update which was going to happen has happened. */
 inline bool flushPostedMessages()
