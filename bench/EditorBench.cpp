@@ -6,6 +6,7 @@
 //   first paint: createEditor until the editor's pixels are on screen
 //   idle:        no audio, the message loop running
 //   audio:       real-time paced blocks of a sine, so the meters move
+// KV_BENCH_THREADS=1 also prints each run's CPU thread by thread.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 namespace juce
@@ -204,6 +206,42 @@ double serverCpuSeconds()
     return (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / (double) sysconf (_SC_CLK_TCK);
 }
 
+/** CPU seconds per thread of this process, by thread name and id. */
+std::map<juce::String, double> threadCpuSeconds()
+{
+    std::map<juce::String, double> result;
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto stat = task.getChildFile ("stat").loadFileAsString();
+        const auto name = stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false);
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", {});
+
+        if (fields.size() >= 14)
+            result[name + " " + task.getFileName()] = (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / (double) sysconf (_SC_CLK_TCK);
+    }
+
+    return result;
+}
+
+bool verbose() { return juce::SystemStats::getEnvironmentVariable ("KV_BENCH_THREADS", {}) == "1"; }
+
+/** With KV_BENCH_THREADS=1, where the time of a run went, thread by thread. */
+void printThreadShares (const std::map<juce::String, double>& before, double wallSeconds)
+{
+    if (! verbose())
+        return;
+
+    for (const auto& [thread, seconds] : threadCpuSeconds())
+    {
+        const auto it = before.find (thread);
+        const auto share = 100.0 * (seconds - (it != before.end() ? it->second : 0.0)) / wallSeconds;
+
+        if (share >= 0.1)
+            std::fprintf (stderr, "    %-32s %5.2f %%\n", thread.toRawUTF8(), share);
+    }
+}
+
 struct Cpu
 {
     double process = 0, server = 0;
@@ -212,10 +250,12 @@ struct Cpu
 /** Per cent of one core over `seconds` of the host's message loop. */
 Cpu cpuOver (int seconds)
 {
+    const auto threadsBefore = threadCpuSeconds();
     const auto before = cpuSeconds(), serverBefore = serverCpuSeconds();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     runMessageLoop (seconds * 1000);
     const auto wall = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    printThreadShares (threadsBefore, wall);
     return { 100.0 * (cpuSeconds() - before) / wall, 100.0 * (serverCpuSeconds() - serverBefore) / wall };
 }
 
@@ -240,6 +280,8 @@ Cost editorCost (X11Probe& probe, juce::AudioPluginInstance& instance, juce::Str
 
     for (int i = 0; i < pairs; ++i)
     {
+        if (verbose())
+            std::fprintf (stderr, "  host alone:\n");
         const auto without = cpuOver (measureSeconds);
 
         auto window = std::make_unique<HostEditorWindow> (instance, juce::Point<int> { 40, 60 });
@@ -248,6 +290,8 @@ Cost editorCost (X11Probe& probe, juce::AudioPluginInstance& instance, juce::Str
             size = juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight());
         runMessageLoop (1000);
 
+        if (verbose())
+            std::fprintf (stderr, "  with the editor:\n");
         const auto with = cpuOver (measureSeconds);
         close (window);
         runMessageLoop (500);
