@@ -6,7 +6,8 @@
 //   first paint: createEditor until the editor's pixels are on screen
 //   idle:        no audio, the message loop running
 //   audio:       real-time paced blocks of a sine, so the meters move
-// KV_BENCH_THREADS=1 also prints each run's CPU thread by thread.
+// KV_BENCH_THREADS=1 also prints each run's CPU thread by thread;
+// KV_BENCH_FORMAT=VST3 (or VST) measures one module only.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -226,20 +227,38 @@ std::map<juce::String, double> threadCpuSeconds()
 
 bool verbose() { return juce::SystemStats::getEnvironmentVariable ("KV_BENCH_THREADS", {}) == "1"; }
 
-/** With KV_BENCH_THREADS=1, where the time of a run went, thread by thread. */
+/** With KV_BENCH_THREADS=1, where the time of a run went, thread by thread.
+    These come from /proc, which the kernel fills by sampling at its tick and
+    so undercounts threads that wake briefly and often; the table's figures
+    come from getrusage, which is exact. */
+double procSelfSeconds()
+{
+    const auto stat = juce::File ("/proc/self/stat").loadFileAsString().fromLastOccurrenceOf (")", false, false);
+    const auto fields = juce::StringArray::fromTokens (stat, " ", {});
+    return fields.size() < 14 ? 0.0 : (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / (double) sysconf (_SC_CLK_TCK);
+}
+
+double procBefore = 0.0;
+
 void printThreadShares (const std::map<juce::String, double>& before, double wallSeconds)
 {
     if (! verbose())
         return;
 
+    double total = 0.0;
+
     for (const auto& [thread, seconds] : threadCpuSeconds())
     {
         const auto it = before.find (thread);
         const auto share = 100.0 * (seconds - (it != before.end() ? it->second : 0.0)) / wallSeconds;
+        total += share;
 
         if (share >= 0.1)
             std::fprintf (stderr, "    %-32s %5.2f %%\n", thread.toRawUTF8(), share);
     }
+
+    std::fprintf (stderr, "    %-32s %5.2f %%\n", "(threads alive now, sampled)", total);
+    std::fprintf (stderr, "    %-32s %5.2f %%\n", "(process, sampled)", 100.0 * (procSelfSeconds() - procBefore) / wallSeconds);
 }
 
 struct Cpu
@@ -251,12 +270,18 @@ struct Cpu
 Cpu cpuOver (int seconds)
 {
     const auto threadsBefore = threadCpuSeconds();
+    procBefore = procSelfSeconds();
     const auto before = cpuSeconds(), serverBefore = serverCpuSeconds();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     runMessageLoop (seconds * 1000);
     const auto wall = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    const Cpu result { 100.0 * (cpuSeconds() - before) / wall, 100.0 * (serverCpuSeconds() - serverBefore) / wall };
     printThreadShares (threadsBefore, wall);
-    return { 100.0 * (cpuSeconds() - before) / wall, 100.0 * (serverCpuSeconds() - serverBefore) / wall };
+
+    if (verbose())
+        std::fprintf (stderr, "    %-32s %5.2f %%\n", "(process, exact)", result.process);
+
+    return result;
 }
 
 double median (std::vector<double> values)
@@ -354,8 +379,13 @@ int main()
 
     std::vector<Row> rows;
 
+    const auto onlyFormat = juce::SystemStats::getEnvironmentVariable ("KV_BENCH_FORMAT", {});
+
     for (const auto& module : modules)
     {
+        if (onlyFormat.isNotEmpty() && onlyFormat != module.format)
+            continue;
+
         auto instance = load (formats, module);
         if (instance == nullptr)
         {
