@@ -110,7 +110,8 @@ void SvfMultiModeFilter::svfModeMorph (float mode)
 }
 
 void SvfMultiModeFilter::process (juce::dsp::AudioBlock<float>& block, const float* lfo, float mode,
-                                  float offsetOctaves, float resonance, int numSamples)
+                                  float offsetOctaves, float resonance, int numSamples,
+                                  const SineDrive* driveBefore, const SineDrive* driveAfter)
 {
     const auto n = juce::jlimit (0, (int) block.getNumSamples(), numSamples);
     const auto numChannels = juce::jmin ((size_t) maxChannels, block.getNumChannels());
@@ -130,12 +131,31 @@ void SvfMultiModeFilter::process (juce::dsp::AudioBlock<float>& block, const flo
     if (lfo == nullptr)
         lfo = noModulation;
 
+    auto shapeOthers = [&] (const SineDrive* drive, size_t firstChannel)
+    {
+        if (drive != nullptr)
+            for (auto ch = firstChannel; ch < block.getNumChannels(); ++ch)
+                drive->process (block.getChannelPointer (ch), (size_t) n);
+    };
+
     if (numChannels == 2)
-        processChannels<2> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n);
-    else if (numChannels == 1)
-        processChannels<1> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n);
+    {
+        processStereo (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n, driveBefore, driveAfter);
+        // Channels past the pair are shaped but not filtered.
+        shapeOthers (driveBefore, numChannels);
+        shapeOthers (driveAfter, numChannels);
+    }
     else
-        processChannels<0> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n);
+    {
+        shapeOthers (driveBefore, 0);
+
+        if (numChannels == 1)
+            processChannels<1> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n);
+        else
+            processChannels<0> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n);
+
+        shapeOthers (driveAfter, 0);
+    }
 
     flushTiny (cutoffSmoothed);
 
@@ -224,6 +244,131 @@ void SvfMultiModeFilter::processChannels (float* const* channels, const float* l
         s1[(size_t) ch] = z1[ch];
         s2[(size_t) ch] = z2[ch];
     }
+}
+
+void SvfMultiModeFilter::processStereo (float* const* channels, const float* lfo, int lfoLength, float mode,
+                                        float offsetOctaves, float shapedResonance, int numSamples,
+                                        const SineDrive* driveBefore, const SineDrive* driveAfter)
+{
+    using V = SimdFloat4;
+
+    const auto target = cutoffTarget;
+    const auto smoothing = smoothingCoefficient;
+    auto smoothed = cutoffSmoothed;
+    auto* left = channels[0];
+    auto* right = channels[1];
+
+    if (numSamples > 0)
+        svfModeMorph (mode);
+
+    const auto lp = V::broadcast (lowPassWeight), bp = V::broadcast (bandPassWeight), hp = V::broadcast (highPassWeight);
+    const auto half = V::broadcast (0.5f);
+
+    // Lanes 0 and 1 hold left and right; 2 and 3 ride along unused.
+    auto z1 = V::of (s1[0], s1[1], 0.0f, 0.0f);
+    auto z2 = V::of (s2[0], s2[1], 0.0f, 0.0f);
+
+    auto stepCutoff = [&] (int i)
+    {
+        auto index = i >> 1;
+
+        if (index >= lfoLength)
+            index = lfoLength > 0 ? index % lfoLength : 0;
+
+        const auto c = juce::jlimit (0.0f, 1.0f, lfo[index] + target);
+        smoothed += (c - smoothed) * smoothing;
+    };
+
+    for (int start = 0; start < numSamples; start += updateInterval)
+    {
+        const auto end = juce::jmin (numSamples, start + updateInterval);
+
+        stepCutoff (start);
+        svfUpdateCoefficients (smoothed, shapedResonance, offsetOctaves);
+
+        // The rest of the run's cutoff steps only feed the next run's coefficients.
+        for (int i = start + 1; i < end; ++i)
+            stepCutoff (i);
+
+        const auto& l = coefficients[0];
+        const auto& r = coefficients[1];
+        auto pair = [] (float a, float b) { return V::of (a, b, a, b); };
+
+        // Doubled coefficients give 2 * band and 2 * low exactly (doubling never
+        // rounds), which takes one operation off the recurrence.
+        const auto a1x2 = pair (2.0f * l.a1, 2.0f * r.a1);
+        const auto a2x2 = pair (2.0f * l.a2, 2.0f * r.a2);
+        const auto a3x2 = pair (2.0f * l.a3, 2.0f * r.a3);
+        const auto k = pair (l.k, r.k);
+
+        auto filterFrame = [&] (V x)
+        {
+            const auto u = x - z2;
+            const auto band2 = a1x2 * z1 + a2x2 * u;
+            const auto low2 = ((z2 + z2) + a2x2 * z1) + a3x2 * u;
+            z1 = band2 - z1;
+            z2 = low2 - z2;
+
+            const auto band = band2 * half;
+            const auto low = low2 * half;
+            const auto high = (x - k * band) - low;
+            return (bp * band + lp * low) + hp * high;
+        };
+
+        auto i = start;
+
+        // Four frames at a time: two loads per channel, shaped four lanes at once.
+        for (; i + 4 <= end; i += 4)
+        {
+            auto inLeft = V::load (left + i);
+            auto inRight = V::load (right + i);
+
+            if (driveBefore != nullptr)
+            {
+                inLeft = driveBefore->process (inLeft);
+                inRight = driveBefore->process (inRight);
+            }
+
+            const auto frames = StereoFrames4::interleave (inLeft, inRight);
+            const auto y0 = filterFrame (frames.first);
+            const auto y1 = filterFrame (frames.first.upperPair());
+            const auto y2 = filterFrame (frames.second);
+            const auto y3 = filterFrame (frames.second.upperPair());
+
+            V outLeft, outRight;
+            StereoFrames4::deinterleave (y0, y1, y2, y3, outLeft, outRight);
+
+            if (driveAfter != nullptr)
+            {
+                outLeft = driveAfter->process (outLeft);
+                outRight = driveAfter->process (outRight);
+            }
+
+            outLeft.store (left + i);
+            outRight.store (right + i);
+        }
+
+        for (; i < end; ++i)
+        {
+            auto xl = left[i], xr = right[i];
+
+            if (driveBefore != nullptr)
+            {
+                xl = driveBefore->processSample (xl);
+                xr = driveBefore->processSample (xr);
+            }
+
+            const auto y = filterFrame (V::of (xl, xr, 0.0f, 0.0f));
+            left[i] = driveAfter != nullptr ? driveAfter->processSample (y.lane0()) : y.lane0();
+            right[i] = driveAfter != nullptr ? driveAfter->processSample (y.lane1()) : y.lane1();
+        }
+    }
+
+    cutoffSmoothed = smoothed;
+    s1[0] = z1.lane0();
+    s1[1] = z1.lane1();
+    s2[0] = z2.lane0();
+    s2[1] = z2.lane1();
 }
 
 bool SvfMultiModeFilter::hasNonFiniteState() const noexcept

@@ -5,6 +5,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "core/CurveLambdas.h"
+#include "engine/SineDrive.h"
 
 /** Stereo state-variable filter (trapezoidal integration) that morphs from
     low-pass (mode 0) through band-pass (0.5) to high-pass (1), with an
@@ -14,7 +15,8 @@
     cutoff (0..1 on a log scale, 26..20060) is smoothed per sample; the
     coefficients follow every 32 samples, read from 128-point tan and sqrt
     tables. The left channel can sit some octaves away from the right one.
-    Handles up to two channels; allocation-free after construction.
+    Handles up to two channels, a stereo pair in SIMD lanes; allocation-free
+    after construction.
 */
 class SvfMultiModeFilter
 {
@@ -44,9 +46,12 @@ public:
         @param mode           0..1 morph LP -> BP -> HP
         @param offsetOctaves  left channel's cutoff offset against the right one
         @param resonance      0..1
+        @param driveBefore    shapes the input first (may be null)
+        @param driveAfter     shapes the output (may be null)
     */
     void process (juce::dsp::AudioBlock<float>& block, const float* lfo, float mode,
-                  float offsetOctaves, float resonance, int numSamples);
+                  float offsetOctaves, float resonance, int numSamples,
+                  const SineDrive* driveBefore = nullptr, const SineDrive* driveAfter = nullptr);
 
     /** Coefficients for cutoff 0..1, shaped resonance and offset in octaves. */
     void svfUpdateCoefficients (float cutoff, float shapedResonance, float offsetOctaves);
@@ -74,6 +79,10 @@ private:
     template <int numChannels>
     void processChannels (float* const* channels, const float* lfo, int lfoLength, float mode,
                           float offsetOctaves, float shapedResonance, int numSamples);
+
+    // Both channels side by side in SIMD lanes, with the drive in the same loop.
+    void processStereo (float* const* channels, const float* lfo, int lfoLength, float mode, float offsetOctaves,
+                        float shapedResonance, int numSamples, const SineDrive* driveBefore, const SineDrive* driveAfter);
 
     int updateCountdown = 0;
     std::array<float, maxChannels> s1 {}, s2 {};

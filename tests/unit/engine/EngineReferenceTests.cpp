@@ -101,9 +101,12 @@ std::vector<float> readReference (const juce::String& name)
 class EngineReference : public ::testing::TestWithParam<kvtest::EngineConfiguration>
 {
 };
-
-void PrintTo (const kvtest::EngineConfiguration& c, std::ostream* os) { *os << c.name; }
 } // namespace
+
+namespace kvtest
+{
+void PrintTo (const EngineConfiguration& c, std::ostream* os) { *os << c.name; }
+} // namespace kvtest
 
 TEST_P (EngineReference, RenderMatchesTheStoredScalarRenderWithinRounding)
 {
