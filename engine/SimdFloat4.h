@@ -40,8 +40,11 @@ struct SimdFloat4
         return _mm_movemask_ps (_mm_cmpnle_ps (magnitude, limit.v));
     }
 
-    /** Lanes 2 and 3 moved down to 0 and 1. */
+    /** Lanes 2 and 3 moved down to 0 and 1 (and kept in 2 and 3). */
     SimdFloat4 upperPair() const noexcept { return { _mm_movehl_ps (v, v) }; }
+
+    /** Lanes 0 and 1 copied up to 2 and 3. */
+    SimdFloat4 lowerPair() const noexcept { return { _mm_movelh_ps (v, v) }; }
 };
 
 /** Two frames of a stereo pair of channels as [l0 r0 l1 r1] and [l2 r2 l3 r3]. */
