@@ -177,10 +177,6 @@ void ResoBandPassFilter::processThreeMixed (ResoBandPassFilter* const* filters, 
         for (int b = 0; b < numBands; ++b)
             filters[b]->resoUpdateCoefficients (cutoffs[b], shapedResonance);
 
-        // The rest of the run's steps only feed the next run's coefficients.
-        for (auto i = start + 1; i < end; ++i)
-            stepCutoffs (i);
-
         const auto& f0 = *filters[0];
         const auto& f1 = *filters[1];
         const auto& f2 = *filters[2];
@@ -217,6 +213,12 @@ void ResoBandPassFilter::processThreeMixed (ResoBandPassFilter* const* filters, 
 
         for (; i + 4 <= end; i += 4)
         {
+            // The run's later cutoff steps only feed the next run's coefficients;
+            // taken here, their chain overlaps the filters'.
+            for (auto j = i; j < i + 4; ++j)
+                if (j > start)
+                    stepCutoffs (j);
+
             auto inLeft = V::load (left + i);
             auto inRight = V::load (right + i);
 
@@ -240,6 +242,9 @@ void ResoBandPassFilter::processThreeMixed (ResoBandPassFilter* const* filters, 
 
         for (; i < end; ++i)
         {
+            if (i > start)
+                stepCutoffs (i);
+
             auto xl = left[i], xr = right[i];
 
             if (drive != nullptr)

@@ -286,10 +286,6 @@ void SvfMultiModeFilter::processStereo (float* const* channels, const float* lfo
         stepCutoff (start);
         svfUpdateCoefficients (smoothed, shapedResonance, offsetOctaves);
 
-        // The rest of the run's cutoff steps only feed the next run's coefficients.
-        for (int i = start + 1; i < end; ++i)
-            stepCutoff (i);
-
         const auto& l = coefficients[0];
         const auto& r = coefficients[1];
         auto pair = [] (float a, float b) { return V::of (a, b, a, b); };
@@ -320,6 +316,12 @@ void SvfMultiModeFilter::processStereo (float* const* channels, const float* lfo
         // Four frames at a time: two loads per channel, shaped four lanes at once.
         for (; i + 4 <= end; i += 4)
         {
+            // The run's later cutoff steps only feed the next run's coefficients;
+            // taken here, their chain overlaps the filter's.
+            for (auto j = i; j < i + 4; ++j)
+                if (j > start)
+                    stepCutoff (j);
+
             auto inLeft = V::load (left + i);
             auto inRight = V::load (right + i);
 
@@ -350,6 +352,9 @@ void SvfMultiModeFilter::processStereo (float* const* channels, const float* lfo
 
         for (; i < end; ++i)
         {
+            if (i > start)
+                stepCutoff (i);
+
             auto xl = left[i], xr = right[i];
 
             if (driveBefore != nullptr)
