@@ -27,9 +27,26 @@ public:
         constexpr auto twoPi = juce::MathConstants<float>::twoPi;
 
         if (x > juce::MathConstants<float>::pi || x < -juce::MathConstants<float>::pi)
-            x -= twoPi * std::round (x / twoPi);
+            x -= twoPi * roundHalfAway (x / twoPi);
 
         return x;
+    }
+
+    /** std::round without the library call (SSE2 has no rounding instruction):
+        a call inside the filters' sample loops would make the compiler keep
+        their state in memory. */
+    static float roundHalfAway (float x) noexcept
+    {
+        // From 2^23 on every float is a whole number already.
+        if (! (std::abs (x) < 8388608.0f))
+            return x;
+
+        const auto whole = (float) (int) x;
+        const auto rest = x - whole;
+        const auto rounded = rest >= 0.5f ? whole + 1.0f : (rest <= -0.5f ? whole - 1.0f : whole);
+
+        // -0.3 rounds to -0, as std::round has it.
+        return std::copysign (rounded, x);
     }
 
     float processSample (float x) const noexcept
