@@ -140,7 +140,13 @@ void SvfMultiModeFilter::process (juce::dsp::AudioBlock<float>& block, const flo
 
     if (numChannels == 2)
     {
-        processStereo (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n, driveBefore, driveAfter);
+        // One loop per drive placement keeps each loop's values in registers.
+        if (driveBefore != nullptr)
+            processStereo<true, false> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n, driveBefore);
+        else if (driveAfter != nullptr)
+            processStereo<false, true> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n, driveAfter);
+        else
+            processStereo<false, false> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n, nullptr);
         // Channels past the pair are shaped but not filtered.
         shapeOthers (driveBefore, numChannels);
         shapeOthers (driveAfter, numChannels);
@@ -246,9 +252,9 @@ void SvfMultiModeFilter::processChannels (float* const* channels, const float* l
     }
 }
 
+template <bool shapeBefore, bool shapeAfter>
 void SvfMultiModeFilter::processStereo (float* const* channels, const float* lfo, int lfoLength, float mode,
-                                        float offsetOctaves, float shapedResonance, int numSamples,
-                                        const SineDrive* driveBefore, const SineDrive* driveAfter)
+                                        float offsetOctaves, float shapedResonance, int numSamples, const SineDrive* drive)
 {
     using V = SimdFloat4;
 
@@ -268,7 +274,7 @@ void SvfMultiModeFilter::processStereo (float* const* channels, const float* lfo
     auto z1 = V::of (s1[0], s1[1], 0.0f, 0.0f);
     auto z2 = V::of (s2[0], s2[1], 0.0f, 0.0f);
 
-    auto stepCutoff = [&] (int i)
+    auto stepCutoff = [&] (float value, int i)
     {
         auto index = i >> 1;
 
@@ -276,15 +282,19 @@ void SvfMultiModeFilter::processStereo (float* const* channels, const float* lfo
             index = lfoLength > 0 ? index % lfoLength : 0;
 
         const auto c = juce::jlimit (0.0f, 1.0f, lfo[index] + target);
-        smoothed += (c - smoothed) * smoothing;
+        return value + (c - value) * smoothing;
     };
 
     for (int start = 0; start < numSamples; start += updateInterval)
     {
         const auto end = juce::jmin (numSamples, start + updateInterval);
 
-        stepCutoff (start);
+        smoothed = stepCutoff (smoothed, start);
         svfUpdateCoefficients (smoothed, shapedResonance, offsetOctaves);
+
+        // A value of the loop's own, not live across the call above: the
+        // compiler then keeps it in a register, off the memory round trip.
+        auto running = smoothed;
 
         const auto& l = coefficients[0];
         const auto& r = coefficients[1];
@@ -318,17 +328,20 @@ void SvfMultiModeFilter::processStereo (float* const* channels, const float* lfo
         {
             // The run's later cutoff steps only feed the next run's coefficients;
             // taken here, their chain overlaps the filter's.
-            for (auto j = i; j < i + 4; ++j)
-                if (j > start)
-                    stepCutoff (j);
+            if (i > start)
+                running = stepCutoff (running, i);
+
+            running = stepCutoff (running, i + 1);
+            running = stepCutoff (running, i + 2);
+            running = stepCutoff (running, i + 3);
 
             auto inLeft = V::load (left + i);
             auto inRight = V::load (right + i);
 
-            if (driveBefore != nullptr)
+            if constexpr (shapeBefore)
             {
-                inLeft = driveBefore->process (inLeft);
-                inRight = driveBefore->process (inRight);
+                inLeft = drive->process (inLeft);
+                inRight = drive->process (inRight);
             }
 
             const auto frames = StereoFrames4::interleave (inLeft, inRight);
@@ -340,10 +353,10 @@ void SvfMultiModeFilter::processStereo (float* const* channels, const float* lfo
             V outLeft, outRight;
             StereoFrames4::deinterleave (y0, y1, y2, y3, outLeft, outRight);
 
-            if (driveAfter != nullptr)
+            if constexpr (shapeAfter)
             {
-                outLeft = driveAfter->process (outLeft);
-                outRight = driveAfter->process (outRight);
+                outLeft = drive->process (outLeft);
+                outRight = drive->process (outRight);
             }
 
             outLeft.store (left + i);
@@ -353,20 +366,22 @@ void SvfMultiModeFilter::processStereo (float* const* channels, const float* lfo
         for (; i < end; ++i)
         {
             if (i > start)
-                stepCutoff (i);
+                running = stepCutoff (running, i);
 
             auto xl = left[i], xr = right[i];
 
-            if (driveBefore != nullptr)
+            if constexpr (shapeBefore)
             {
-                xl = driveBefore->processSample (xl);
-                xr = driveBefore->processSample (xr);
+                xl = drive->processSample (xl);
+                xr = drive->processSample (xr);
             }
 
             const auto y = filterFrame (V::of (xl, xr, 0.0f, 0.0f));
-            left[i] = driveAfter != nullptr ? driveAfter->processSample (y.lane0()) : y.lane0();
-            right[i] = driveAfter != nullptr ? driveAfter->processSample (y.lane1()) : y.lane1();
+            left[i] = shapeAfter ? drive->processSample (y.lane0()) : y.lane0();
+            right[i] = shapeAfter ? drive->processSample (y.lane1()) : y.lane1();
         }
+
+        smoothed = running;
     }
 
     cutoffSmoothed = smoothed;

@@ -81,8 +81,9 @@ private:
                           float offsetOctaves, float shapedResonance, int numSamples);
 
     // Both channels side by side in SIMD lanes, with the drive in the same loop.
+    template <bool shapeBefore, bool shapeAfter>
     void processStereo (float* const* channels, const float* lfo, int lfoLength, float mode, float offsetOctaves,
-                        float shapedResonance, int numSamples, const SineDrive* driveBefore, const SineDrive* driveAfter);
+                        float shapedResonance, int numSamples, const SineDrive* drive);
 
     int updateCountdown = 0;
     std::array<float, maxChannels> s1 {}, s2 {};
