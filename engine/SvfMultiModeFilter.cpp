@@ -115,7 +115,13 @@ void SvfMultiModeFilter::process (juce::dsp::AudioBlock<float>& block, const flo
 {
     const auto n = juce::jlimit (0, (int) block.getNumSamples(), numSamples);
     const auto numChannels = juce::jmin ((size_t) maxChannels, block.getNumChannels());
-    const auto shapedResonance = shapeResonance (resonance);
+    if (resonance != cachedResonance)
+    {
+        cachedResonance = resonance;
+        cachedShapedResonance = shapeResonance (resonance);
+    }
+
+    const auto shapedResonance = cachedShapedResonance;
 
     smoothingCoefficient = 0.693147f / juce::jmax (1.0f, sampleRate * rateFactor * cutoffSmoothTime);
     updateCountdown = 0;

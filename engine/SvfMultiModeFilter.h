@@ -95,6 +95,8 @@ private:
     curveLambdas::LogRange cutoffCurve;
     // 2^offset for the last offset seen: the offset holds for a whole block.
     float cachedOffsetOctaves = 0.0f, cachedOffsetFactor = 1.0f;
+    // The shaped resonance for the last resonance seen: a pow per block shows at small blocks.
+    float cachedResonance = 0.0f, cachedShapedResonance = shapeResonance (0.0f);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SvfMultiModeFilter)
 };
