@@ -1,5 +1,8 @@
 #include "core/PluginSettingState.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace
 {
 const char* const presetLocationKey = "presetLocation";
@@ -15,13 +18,29 @@ juce::String readText (const juce::PropertySet* settings, const char* key, const
 }
 
 // A hand-edited file may hold anything; a value that is not a whole number
-// reads as the key's default rather than as 0.
+// in the range of int reads as the key's default rather than as 0. Parsed
+// here: JUCE's integer reader negates out of range on "-2147483648".
 int readInt (const juce::PropertySet* settings, const char* key, int defaultValue)
 {
     const auto text = readText (settings, key, {}).trim();
-    const auto value = text.getIntValue();
+    const auto* begin = text.toRawUTF8();
+    const auto* end = begin + std::strlen (begin);
 
-    return juce::String (value) == text ? value : defaultValue;
+    int value = 0;
+    const auto [next, error] = std::from_chars (begin, end, value);
+
+    return error == std::errc() && next == end && juce::String (value) == text ? value : defaultValue;
+}
+
+// A switch is on when the whole number at the start of its text is not 0,
+// as JUCE's reader has it ("1", "2x"), without that reader's overflow.
+bool readSwitch (const juce::PropertySet* settings, const char* key)
+{
+    const auto text = readText (settings, key, {}).trimStart();
+    auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
+    digits = digits.initialSectionContainingOnly ("0123456789");
+
+    return digits.containsAnyOf ("123456789");
 }
 
 // The palette parses the colour as ARGB hex text; other text would still
@@ -80,7 +99,7 @@ void PluginSettingState::loadSettings()
     const juce::PropertySet* settings = appProperties.getUserSettings();
 
     presetFolderValue = readText (settings, presetLocationKey, getDefaultPresetFolder().getFullPathName());
-    openGlOn = settings != nullptr && settings->getBoolValue (openGlKey, false);
+    openGlOn = readSwitch (settings, openGlKey);
 
     const int w = readInt (settings, windowWidthKey, defaultWindowWidth);
     const int h = readInt (settings, windowHeightKey, defaultWindowHeight);

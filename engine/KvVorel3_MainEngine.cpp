@@ -434,8 +434,19 @@ void KvVorel3_MainEngine::processChunk (juce::dsp::AudioBlock<float>& block, con
     const auto wet = dryWetSmoother.getNextValue();
     auto dry = dryBlock.getSubsetChannelBlock (0, numChannels).getSubBlock (0, (size_t) n);
 
-    if (wet != 1.0f)
+    if (wet == 1.0f)
     {
+        dryDelayStale = true;
+    }
+    else
+    {
+        // Fully wet, the line was not fed: what it holds is from back then.
+        if (dryDelayStale)
+        {
+            dryDelayStale = false;
+            dryDelay.clear();
+        }
+
         dry.copyFrom (block);
         dry.multiplyBy (1.0f - wet);
         dryDelay.process (juce::dsp::ProcessContextReplacing<float> (dry), n);

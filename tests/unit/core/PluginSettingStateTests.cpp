@@ -223,6 +223,10 @@ TEST_F (SettingsTest, BrokenSettingsFilesGiveTheDefaults)
         { "wrong types",
           "<PROPERTIES><VALUE name=\"openglonoff\" val=\"maybe\"/><VALUE name=\"window_width\" val=\"wide\"/>"
           "<VALUE name=\"window_height\" val=\"1.5\"/><VALUE name=\"basecolor\" val=\"purple\"/></PROPERTIES>" },
+        { "numbers out of range",
+          "<PROPERTIES><VALUE name=\"window_width\" val=\"-2147483648\"/><VALUE name=\"window_height\" val=\"99999999999999999999\"/>"
+          "<VALUE name=\"openglonoff\" val=\"0000000000000000000000\"/></PROPERTIES>" },
+        { "switch off", "<PROPERTIES><VALUE name=\"openglonoff\" val=\" -000\"/></PROPERTIES>" },
     };
 
     for (const auto& c : cases)
@@ -361,7 +365,7 @@ TEST_F (SettingsTest, ProcessorReadsSettingsAtConstructionAndWritesThemOnDestruc
         processor.folderChooser = [&] (const juce::File&, std::function<void (const juce::File&)> onChosen) { onChosen (chosen); };
         processor.choosePresetFolder();
         processor.setParameterNormalised (1, 0.3f);
-        kvtest::pumpMessages (400);
+        ASSERT_TRUE (kvtest::pumpUntil ([&] { return ! processor.isTimerRunning (2); })); // every timer an edit starts has run
 
         EXPECT_EQ (temp.storedValue ("presetLocation"), "/old/presets");
     }
@@ -377,7 +381,7 @@ TEST_F (SettingsTest, PresetNameGetsItsStarFromTheThreeHundredMillisecondTimer)
 {
     constexpr int presetModifiedTimer = 2;
     Kvvorel3_freeAudioProcessor processor;
-    kvtest::pumpMessages (150);
+    ASSERT_TRUE (kvtest::pumpUntil ([&] { return ! processor.isTimerRunning (3); })); // the start-up timers are done
 
     processor.setParameterNormalised (1, 0.3f);
     EXPECT_TRUE (processor.isTimerRunning (presetModifiedTimer));
@@ -392,7 +396,7 @@ TEST_F (SettingsTest, PresetNameGetsItsStarFromTheThreeHundredMillisecondTimer)
     EXPECT_FALSE (processor.isTimerRunning (presetModifiedTimer));
 
     processor.setParameterNormalised (1, 0.6f);
-    kvtest::pumpMessages (400);
+    ASSERT_TRUE (kvtest::pumpUntil ([&] { return ! processor.isTimerRunning (presetModifiedTimer); }));
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
 }
 
