@@ -247,10 +247,21 @@ void KvVorel3_FilterModeEngine_SVF::processChunk (juce::dsp::AudioBlock<float> b
 
     const auto depth = juce::jlimit (-0.9999f, 0.9999f, lfoDepth.load (relaxed));
     auto lfoBlock = juce::dsp::AudioBlock<float> (lfoBuffer).getSubBlock (0, (size_t) n);
-    lfo.processBlock (lfoBlock, n);
-    lfoBlock.multiplyBy (depth);
+    const float* cutoffOffsets = nullptr;
 
-    filter->process (upsampled, lfoBlock.getChannelPointer (0), mode, offset, resonance, 2 * n,
+    // At zero depth the values would all be zero: the LFO only moves on.
+    if (depth == 0.0f)
+    {
+        lfo.advance (n);
+    }
+    else
+    {
+        lfo.processBlock (lfoBlock, n);
+        lfoBlock.multiplyBy (depth);
+        cutoffOffsets = lfoBlock.getChannelPointer (0);
+    }
+
+    filter->process (upsampled, cutoffOffsets, mode, offset, resonance, 2 * n,
                      drivePostThisBlock ? nullptr : &drive, drivePostThisBlock ? &drive : nullptr);
 
     oversampler->processSamplesDown (block);

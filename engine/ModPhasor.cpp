@@ -79,3 +79,26 @@ void ModPhasor::process (juce::dsp::AudioBlock<float>& block, int numSamples)
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
         juce::FloatVectorOperations::copy (block.getChannelPointer (ch), out, (int) n);
 }
+
+void ModPhasor::advance (int numSamples)
+{
+    const auto n = (size_t) juce::jlimit (0, (int) phaseBuffer.size(), numSamples);
+
+    if (n == 0)
+        return;
+
+    if (rateSmoother.isSmoothing())
+    {
+        for (size_t j = 0; j < n; ++j)
+        {
+            const auto rate = rateSmoother.getNextValue();
+            phase = wrapPhase ((double) (phase + rate * invSampleRate));
+        }
+    }
+    else
+    {
+        // The same single step that ends a settled block in process.
+        const auto increment = rateSmoother.getTargetValue() * invSampleRate;
+        phase = wrapPhase ((double) (phase + (float) n * increment));
+    }
+}

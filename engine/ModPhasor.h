@@ -25,6 +25,9 @@ public:
     /** Writes n phase values (0 <= value < 1) into every channel of the block. */
     void process (juce::dsp::AudioBlock<float>& block, int numSamples);
 
+    /** Moves the phase and rate on as process would, without writing anything. */
+    void advance (int numSamples);
+
     /** Wraps any value into 0 <= value < 1 (non-finite gives 0). */
     static float wrapPhase (double value);
 
