@@ -149,7 +149,7 @@ void ResoBandPassFilter::processThreeMixed (ResoBandPassFilter* const* filters, 
         size_t index[numBands];
 
         for (int b = 0; b < numBands; ++b)
-            index[b] = (i >> 1) < lengths[b] ? (i >> 1) : (i >> 1) % lengths[b];
+            index[b] = (i >> 1) < lengths[b] ? (i >> 1) : (lengths[b] > 1 ? (i >> 1) % lengths[b] : 0);
 
         const auto m = V::of (mod[0][index[0]], mod[1][index[1]], mod[2][index[2]], 0.0f);
         const auto c = V::clamp (zero, one, m + targets);
@@ -306,7 +306,7 @@ void ResoBandPassFilter::processChannels (const float* const* in, float* const* 
         auto index = i >> 1;
 
         if (index >= modulationLength)
-            index %= modulationLength;
+            index = modulationLength > 1 ? index % modulationLength : 0;
 
         const auto c = juce::jlimit (0.0f, 1.0f, modulation[index] + target);
         smoothed += (c - smoothed) * smoothing;

@@ -206,8 +206,9 @@ void SvfMultiModeFilter::processChannels (float* const* channels, const float* l
     {
         auto index = i >> 1;
 
+        // Without modulation the length is 1: no division per sample.
         if (index >= lfoLength)
-            index = lfoLength > 0 ? index % lfoLength : 0;
+            index = lfoLength > 1 ? index % lfoLength : 0;
 
         const auto c = juce::jlimit (0.0f, 1.0f, lfo[index] + target);
         smoothed += (c - smoothed) * smoothing;
@@ -285,8 +286,9 @@ void SvfMultiModeFilter::processStereo (float* const* channels, const float* lfo
     {
         auto index = i >> 1;
 
+        // Without modulation the length is 1: no division per sample.
         if (index >= lfoLength)
-            index = lfoLength > 0 ? index % lfoLength : 0;
+            index = lfoLength > 1 ? index % lfoLength : 0;
 
         const auto c = juce::jlimit (0.0f, 1.0f, lfo[index] + target);
         return value + (c - value) * smoothing;
