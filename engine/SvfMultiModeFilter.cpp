@@ -54,6 +54,13 @@ float SvfMultiModeFilter::shapeResonance (float resonance)
 
 void SvfMultiModeFilter::svfUpdateCoefficients (float cutoff, float shapedResonance, float offsetOctaves)
 {
+    // A settled cutoff asks for the same coefficients run after run.
+    if (cutoff == builtFor.cutoff && shapedResonance == builtFor.shapedResonance
+        && offsetOctaves == builtFor.offsetOctaves && sampleRate == builtFor.sampleRate)
+        return;
+
+    builtFor = { cutoff, shapedResonance, offsetOctaves, sampleRate };
+
     // No factor pi: the tan argument is fc / sampleRate at the host rate on the
     // 2x signal, which puts the real cutoff at 2 fc / pi, about 0.64 fc.
     const auto fc = cutoffCurve (cutoff);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -95,6 +96,13 @@ private:
     curveLambdas::LogRange cutoffCurve;
     // 2^offset for the last offset seen: the offset holds for a whole block.
     float cachedOffsetOctaves = 0.0f, cachedOffsetFactor = 1.0f;
+    // What the coefficients were last computed from (NaN: nothing yet).
+    struct CoefficientInputs
+    {
+        float cutoff, shapedResonance, offsetOctaves, sampleRate;
+    };
+    CoefficientInputs builtFor { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f };
+
     // The shaped resonance for the last resonance seen: a pow per block shows at small blocks.
     float cachedResonance = 0.0f, cachedShapedResonance = shapeResonance (0.0f);
 
