@@ -31,6 +31,10 @@ public:
     /** Wraps any value into 0 <= value < 1 (non-finite gives 0). */
     static float wrapPhase (double value);
 
+    /** wrapPhase for a float, the same result without the conversions to double
+        and back that would sit on the running phase's chain. */
+    static float wrapRunningPhase (float value);
+
     bool syncOn = false;
     std::vector<float> phaseBuffer;
     juce::LinearSmoothedValue<float> rateSmoother { 0.1f };

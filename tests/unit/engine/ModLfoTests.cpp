@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/ModLfo.h"
@@ -342,6 +343,15 @@ TEST (ModPhasor, WrapPhaseMatchesTheRemainderAfterDivisionByOne)
 
     EXPECT_EQ (ModPhasor::wrapPhase (std::nan ("")), 0.0f);
     EXPECT_EQ (ModPhasor::wrapPhase (INFINITY), 0.0f);
+
+    // The float form used on the running phase gives the same bits for every float value here.
+    for (auto v : values)
+    {
+        const auto f = (float) v, viaDouble = ModPhasor::wrapPhase ((double) f), viaFloat = ModPhasor::wrapRunningPhase (f);
+        EXPECT_EQ (std::memcmp (&viaDouble, &viaFloat, sizeof (float)), 0) << "value " << f;
+    }
+
+    EXPECT_EQ (ModPhasor::wrapRunningPhase (std::nanf ("")), 0.0f);
 }
 
 TEST_F (LfoFixture, AllTwentySevenDivisionsHaveTheirNameAndRate)
