@@ -11,7 +11,8 @@ TEST_PACKAGES=(build-essential cmake ninja-build pkg-config juce-modules-source 
                libxext-dev libasound2-dev libgl-dev
                libgtest-dev valgrind clang libclang-rt-14-dev llvm-14 xvfb xauth)
 
-JOBS="$(nproc)"
+# KV_JOBS limits the parallel build and test jobs (default: all cores).
+JOBS="${KV_JOBS:-$(nproc)}"
 PASSED=0
 FAILED=0
 STAGE="set-up"
@@ -36,6 +37,9 @@ finish() {
     exit "$status"
 }
 trap finish EXIT
+# Interrupted or killed, the run has failed: the summary must not say otherwise.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # make_temp_dir VAR: a fresh folder, removed at the end, its path in VAR.
 make_temp_dir() {
