@@ -2,8 +2,8 @@
 # Builds the benchmarks in Release and prints the cost of the audio path next
 # to the bare oversampler round trip, then what the editor costs a host in a
 # real window on a private X display (first paint, CPU idle and with audio).
-# Extra arguments go to Google Benchmark (e.g. --benchmark_filter=48000/512);
-# KV_BENCH_EDITOR=0 skips the editor part.
+# Extra arguments go to Google Benchmark (e.g. --benchmark_filter=48000/512).
+# KV_JOBS caps the build jobs on a shared machine; KV_BENCH_EDITOR=0 skips the editor part.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +13,7 @@ scripts/install-deps.sh build-essential cmake ninja-build pkg-config juce-module
     xvfb xauth openbox x11-utils libxtst-dev libgl1-mesa-dri libglx-mesa0
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=ON
-cmake --build build/bench --parallel "$(nproc)" --target kv_bench kv_editor_bench
+cmake --build build/bench --parallel "${KV_JOBS:-$(nproc)}" --target kv_bench kv_editor_bench
 HOME_DIR="$(mktemp -d)"
 trap 'rm -rf "$HOME_DIR"' EXIT
 HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" build/bench/bench/kv_bench --benchmark_min_time=0.3 --benchmark_repetitions=3 \
