@@ -90,7 +90,10 @@ install_packages() {
 debug_tests() {
     cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON
     cmake --build build/debug --parallel "$JOBS"
-    run_ctest --test-dir build/debug --output-on-failure --parallel "$JOBS" --timeout 300 -LE window
+    # A private display, so the tests of menus, alerts and pickers on screen
+    # run too (without one they skip themselves).
+    CTEST_WRAPPER=scripts/with-display.sh \
+        run_ctest --test-dir build/debug --output-on-failure --parallel "$JOBS" --timeout 300 -LE window
 }
 
 # The editors of the built modules in real windows on a private X display
