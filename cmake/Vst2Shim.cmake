@@ -40,3 +40,9 @@ static_assert (offsetof (VstSpeakerArrangement, numChannels) == offsetof (t_fstS
 static_assert (offsetof (VstSpeakerArrangement, speakers) == offsetof (t_fstSpeakerArrangement, speakers), "VST2 shim layout");
 static_assert (sizeof (VstSpeakerArrangement) == offsetof (t_fstSpeakerArrangement, speakers) + 8 * sizeof (VstSpeakerProperties), "VST2 shim layout");
 ]=])
+
+# A cross compiler does not search the build machine's /usr/include, so it
+# gets its own copy of FST's header next to the shim.
+if (CMAKE_CROSSCOMPILING)
+    file(COPY "/usr/include/pluginterfaces/fst/fst.h" DESTINATION "${KV_VST2_SHIM_DIR}/pluginterfaces/fst")
+endif()
