@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Tests the Windows plug-ins under wine, for x86_64 and 32-bit x86: builds them
+# with their test hosts (scripts/build-windows.sh), then runs in a virtual X
+# display the host tests (identity, the parameters, audio, latency, state), the
+# editor with and without OpenGL plus a screenshot of each, the user folders,
+# and compares renders and saved states with the Linux build both ways.
+# Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT="$PWD"
+JOBS="${KV_JOBS:-4}"
+read -r -a ARCHES <<< "${KV_WINDOWS_ARCHES:-x86_64 i686}"
+OUT="$ROOT/build/windows/test-run"
+PASSED=0
+
+echo "== Windows builds with test hosts"
+KV_WINDOWS_TESTS=ON KV_JOBS="$JOBS" scripts/build-windows.sh "${ARCHES[@]}"
+
+echo "== Linux build for the reference"
+if [ ! -f build/debug/CMakeCache.txt ]; then
+    cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON
+fi
+cmake --build build/debug --parallel "$JOBS" --target kv_platform_tests
+LINUX_PLATFORM_TESTS="$ROOT/build/debug/tests/platform/kv_platform_tests_artefacts/Debug/kv_platform_tests"
+
+rm -rf "$OUT"
+mkdir -p "$OUT"
+
+# Linux runs keep their settings files in a home of their own.
+linux_run() {
+    local home
+    home="$(mktemp -d)"
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" "$@"
+    local status=$?
+    rm -rf "$home"
+    return $status
+}
+
+linux_run "$LINUX_PLATFORM_TESTS" --write-reference "$OUT/linux"
+
+# One virtual display for every wine run. Without a display wine's DXGI fails
+# and JUCE's vblank code dereferences the null result.
+DISPLAY_NUMBER=97
+while [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] || [ -e "/tmp/.X$DISPLAY_NUMBER-lock" ]; do
+    DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1))
+done
+Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp > "$OUT/xvfb.log" 2>&1 &
+XVFB_PID=$!
+trap 'kill "$XVFB_PID" 2> /dev/null || true' EXIT
+export DISPLAY=":$DISPLAY_NUMBER"
+for _ in $(seq 1 100); do
+    xdpyinfo > /dev/null 2>&1 && break
+    sleep 0.1
+done
+xdpyinfo > /dev/null 2>&1 || { echo "Xvfb did not start"; cat "$OUT/xvfb.log"; exit 1; }
+
+export WINEDEBUG=-all
+
+# Answers the editor tests' screenshot requests while `pid` runs: each
+# "<case>.ready" names a window title; its X window is captured into <case>.png.
+take_screenshots() {
+    local pid="$1" dir="$2"
+    while kill -0 "$pid" 2> /dev/null; do
+        for ready in "$dir"/*.ready; do
+            [ -e "$ready" ] || continue
+            local name title id
+            name="$(basename "$ready" .ready)"
+            title="$(cat "$ready")"
+            rm -f "$ready"
+            id="$(xwininfo -root -tree | grep -F "\"$title\"" | awk '{ print $1 }' | head -n 1)"
+            # An OpenGL editor draws into wine's child window: take the window's
+            # largest child when there is one, the root of the screen shows black.
+            local child
+            child="$(xwininfo -id "$id" -children 2> /dev/null | awk '/^ +0x/ { split ($0, a, " "); print a[1] }' | head -n 1)"
+            if [ -n "$id" ]; then
+                import -window "${child:-$id}" "$dir/$name.png" 2> /dev/null \
+                    || import -window "$id" "$dir/$name.png" 2> /dev/null || true
+            fi
+            touch "$dir/$name.done"
+        done
+        sleep 0.2
+    done
+}
+
+for arch in "${ARCHES[@]}"; do
+    echo "== Windows $arch under wine"
+    BIN="$ROOT/build/windows/$arch/tests"
+    HOST_TESTS="$BIN/host/kv_host_tests_artefacts/Release/kv_host_tests.exe"
+    PLATFORM_TESTS="$BIN/platform/kv_platform_tests_artefacts/Release/kv_platform_tests.exe"
+    SHOTS="$OUT/screenshots-$arch"
+    mkdir -p "$SHOTS"
+
+    # A fresh prefix: its user folders start empty.
+    export WINEPREFIX="$OUT/wine-$arch"
+    if [ "$arch" = i686 ]; then export WINEARCH=win32; else export WINEARCH=win64; fi
+    wineboot -i > /dev/null 2>&1
+    wineserver -w
+
+    wine "$HOST_TESTS" --gtest_brief=1
+    wineserver -w
+    PASSED=$((PASSED + 1))
+
+    KV_PEER_REFERENCE="$OUT/linux" KV_SCREENSHOT_DIR="$SHOTS" wine "$PLATFORM_TESTS" &
+    TESTS_PID=$!
+    take_screenshots "$TESTS_PID" "$SHOTS"
+    wait "$TESTS_PID"
+    wineserver -w
+    PASSED=$((PASSED + 1))
+
+    # Each editor case left a screenshot that is not one flat colour.
+    for shot in VST3_Software VST3_OpenGL VST2_Software VST2_OpenGL; do
+        file="$SHOTS/$shot.png"
+        [ -s "$file" ] || { echo "no screenshot $file"; exit 1; }
+        colours="$(convert "$file" -format '%k' info:)"
+        echo "$file: $(identify -format '%wx%h' "$file"), $colours colours"
+        [ "$colours" -ge 8 ] || { echo "screenshot $file is (nearly) one colour"; exit 1; }
+    done
+    PASSED=$((PASSED + 1))
+
+    # The settings file sits in the user's application data as wine maps it.
+    ini="$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/KV-Sonics/KV-Vorel3_free.ini' | head -n 1)"
+    [ -n "$ini" ] || { echo "no settings file under $WINEPREFIX/drive_c/users/*/AppData/Roaming"; exit 1; }
+    grep -q 'name="presetLocation" val="C:\\users\\[^"]*\\Documents\\KV-Sonics\\KV-Vorel3_free"' "$ini" \
+        || { echo "preset folder is not in Documents:"; cat "$ini"; exit 1; }
+    echo "settings file: ${ini#"$WINEPREFIX/"}"
+    PASSED=$((PASSED + 1))
+
+    # The reverse direction: what this Windows build wrote, read by the Linux build.
+    wine "$PLATFORM_TESTS" --write-reference "$OUT/$arch"
+    wineserver -w
+    KV_PEER_REFERENCE="$OUT/$arch" linux_run "$LINUX_PLATFORM_TESTS" --gtest_filter='*PeerBuild*' --gtest_brief=1
+    PASSED=$((PASSED + 1))
+done
+
+echo "All Windows tests passed."
+echo "Summary: $PASSED passed, 0 failed"
