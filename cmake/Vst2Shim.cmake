@@ -6,13 +6,16 @@
 
 set(KV_VST2_SHIM_DIR "${CMAKE_BINARY_DIR}/vst2shim")
 set(_kv_shim_inc "${KV_VST2_SHIM_DIR}/pluginterfaces/vst2.x")
+set(_kv_shim_new "${CMAKE_BINARY_DIR}/vst2shim-new")
 
-file(WRITE "${_kv_shim_inc}/aeffect.h" [=[
+# Written aside and copied only when different: a header rewritten at every
+# configure would rebuild the VST2 module every time.
+file(WRITE "${_kv_shim_new}/aeffect.h" [=[
 #pragma once
 #include "aeffectx.h"
 ]=])
 
-file(WRITE "${_kv_shim_inc}/aeffectx.h" [=[
+file(WRITE "${_kv_shim_new}/aeffectx.h" [=[
 #pragma once
 #ifndef FST2VST
  #define FST2VST 1
@@ -40,6 +43,11 @@ static_assert (offsetof (VstSpeakerArrangement, numChannels) == offsetof (t_fstS
 static_assert (offsetof (VstSpeakerArrangement, speakers) == offsetof (t_fstSpeakerArrangement, speakers), "VST2 shim layout");
 static_assert (sizeof (VstSpeakerArrangement) == offsetof (t_fstSpeakerArrangement, speakers) + 8 * sizeof (VstSpeakerProperties), "VST2 shim layout");
 ]=])
+
+file(MAKE_DIRECTORY "${_kv_shim_inc}")
+foreach(_kv_header aeffect.h aeffectx.h)
+    file(COPY_FILE "${_kv_shim_new}/${_kv_header}" "${_kv_shim_inc}/${_kv_header}" ONLY_IF_DIFFERENT)
+endforeach()
 
 # A cross compiler does not search the build machine's /usr/include, so it
 # gets its own copy of FST's header next to the shim.

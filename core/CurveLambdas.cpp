@@ -75,7 +75,8 @@ const std::function<float (const float&)> fastSqrtApprox = [] (const float& x)
 
 const std::function<float (const float&)> fastTanApprox = [] (const float& x)
 {
-    // The decimals, not 1/3 and 2/15: that is the curve callers were tuned with.
+    // The Taylor series of tan up to x^5, its coefficients rounded to six
+    // decimals as the curve is defined (not exactly 1/3 and 2/15).
     const auto x2 = x * x;
     const auto x3 = x2 * x;
     const auto x5 = x3 * x2;

@@ -43,7 +43,31 @@ void KvParamBase::setParameterNormalised (int index, float v)
     const auto found = rangeEnds.find (index);
     const float end = found != rangeEnds.end() ? found->second : 0.0f;
 
-    parameterTree->getParameterAsValue (parameterIds[index]).setValue ((double) (v * end));
+    parameterTree->getParameterAsValue (parameterIds[index]).setValue ((double) heldValueFor (index, v * end));
+}
+
+float KvParamBase::heldValueFor (int index, float value) const
+{
+    // The tree must hold what the parameter will hold: an off-grid value is
+    // snapped by the parameter and written back by JUCE's tree on its own
+    // timer, as an undo step of its own once the transaction has closed.
+    // Stable after one or two rounds through the parameter's own conversion.
+    const auto* parameter = parameterTree->getParameter (parameterIds[index]);
+
+    if (parameter == nullptr)
+        return value;
+
+    for (int round = 0; round < 4; ++round)
+    {
+        const auto held = parameter->convertFrom0to1 (parameter->convertTo0to1 (value));
+
+        if (held == value)
+            break;
+
+        value = held;
+    }
+
+    return value;
 }
 
 float KvParamBase::getParameterNormalised (int index) const
@@ -56,7 +80,16 @@ float KvParamBase::getParameterDefault (int index) const
     return parameterTree->getParameter (parameterIds[index])->getDefaultValue();
 }
 
-void KvParamBase::beginNewUndoTransaction() { undoManager.beginNewTransaction(); }
+void KvParamBase::beginNewUndoTransaction()
+{
+    // Host automation reaches the tree (and the undo manager) only when JUCE's
+    // tree flushes on its own timer, up to half a second later; flushed now,
+    // it joins the burst it belongs to rather than the next one.
+    if (parameterTree != nullptr)
+        parameterTree->copyState();
+
+    undoManager.beginNewTransaction();
+}
 
 void KvParamBase::undo()
 {

@@ -69,6 +69,7 @@ private:
     };
 
     void randomizeOrResetEntries (const GroupEntry* entries, size_t numEntries, bool reset, float spread);
+    float heldValueFor (int index, float value) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvParamBase)
 };

@@ -1,4 +1,9 @@
 #include "core/Kvvorel3_freeAudioProcessor.h"
+#include "gui/editor/Kvvorel3_freeAudioProcessorEditor.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 Kvvorel3_freeAudioProcessor::Kvvorel3_freeAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -90,7 +95,7 @@ bool Kvvorel3_freeAudioProcessor::isBusesLayoutSupported (const BusesLayout& lay
 
 juce::AudioProcessorEditor* Kvvorel3_freeAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new Kvvorel3_freeAudioProcessorEditor (*this);
 }
 
 namespace
@@ -107,6 +112,26 @@ bool isValidUtf8 (const char* text, int maxBytes)
 juce::String Kvvorel3_freeAudioProcessor::formatStateNumber (float value)
 {
     return juce::String ((double) value, 20);
+}
+
+double Kvvorel3_freeAudioProcessor::readStateNumber (const juce::String& text)
+{
+    // State text comes from outside. JUCE's own reader overflows an int on a
+    // long run of exponent digits, so numbers are read here: the longest
+    // number at the start (after blanks and an optional '+'), as JUCE reads
+    // it; no number, out of range, NaN or infinity all read as 0.
+    const auto utf8 = text.trimStart();
+    const auto* begin = utf8.toRawUTF8();
+    const auto* end = begin + std::strlen (begin);
+
+    if (begin != end && *begin == '+')
+        ++begin;
+
+    double value = 0.0;
+    const auto [next, error] = std::from_chars (begin, end, value, std::chars_format::general);
+    juce::ignoreUnused (next);
+
+    return error == std::errc() && std::isfinite (value) ? value : 0.0;
 }
 
 void Kvvorel3_freeAudioProcessor::writeStateAttributes (juce::XmlElement& element)
@@ -137,7 +162,7 @@ void Kvvorel3_freeAudioProcessor::restoreStateFromXml (const juce::XmlElement* e
     loadingState = true;
 
     setPresetName (element->getStringAttribute ("presetName"));
-    juce::ignoreUnused (element->getDoubleAttribute ("pluginVersion"));
+    juce::ignoreUnused (readStateNumber (element->getStringAttribute ("pluginVersion")));
     currentPresetPath = element->getStringAttribute ("lastPresetFolder");
 
     // The locks are taken once: the document may switch them while it loads.
@@ -153,14 +178,8 @@ void Kvvorel3_freeAudioProcessor::restoreStateFromXml (const juce::XmlElement* e
         if (skipOutput && i >= 46 && i <= 49)
             continue;
 
-        auto value = element->getDoubleAttribute (parameterIds[i]);
-
-        // JUCE reads "nan" and "inf" as numbers; they count as no number at
-        // all, so that no parameter can ever hold a non-finite value.
-        if (! std::isfinite (value))
-            value = 0.0;
-
-        setParameterNormalised (i, (float) value);
+        // Never non-finite, so no parameter can ever hold such a value.
+        setParameterNormalised (i, (float) readStateNumber (element->getStringAttribute (parameterIds[i])));
     }
 
     firstStateRead = false;

@@ -63,6 +63,11 @@ public:
     /** The fixed-point text with 20 decimals that the state document uses for numbers. */
     static juce::String formatStateNumber (float value);
 
+    /** Reads a number of the state document, strictly and within bounds: the
+        number at the start of the text, or 0 when there is none or it is out
+        of range or not finite. */
+    static double readStateNumber (const juce::String& text);
+
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback (int timerID) override;
 

@@ -1,5 +1,8 @@
 #include "core/PluginSettingState.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace
 {
 const char* const presetLocationKey = "presetLocation";
@@ -15,13 +18,29 @@ juce::String readText (const juce::PropertySet* settings, const char* key, const
 }
 
 // A hand-edited file may hold anything; a value that is not a whole number
-// reads as the key's default rather than as 0.
+// in the range of int reads as the key's default rather than as 0. Parsed
+// here: JUCE's integer reader negates out of range on "-2147483648".
 int readInt (const juce::PropertySet* settings, const char* key, int defaultValue)
 {
     const auto text = readText (settings, key, {}).trim();
-    const auto value = text.getIntValue();
+    const auto* begin = text.toRawUTF8();
+    const auto* end = begin + std::strlen (begin);
 
-    return juce::String (value) == text ? value : defaultValue;
+    int value = 0;
+    const auto [next, error] = std::from_chars (begin, end, value);
+
+    return error == std::errc() && next == end && juce::String (value) == text ? value : defaultValue;
+}
+
+// A switch is on when the whole number at the start of its text is not 0,
+// as JUCE's reader has it ("1", "2x"), without that reader's overflow.
+bool readSwitch (const juce::PropertySet* settings, const char* key)
+{
+    const auto text = readText (settings, key, {}).trimStart();
+    auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
+    digits = digits.initialSectionContainingOnly ("0123456789");
+
+    return digits.containsAnyOf ("123456789");
 }
 
 // The palette parses the colour as ARGB hex text; other text would still
@@ -37,12 +56,37 @@ juce::File PluginSettingState::getDefaultPresetFolder()
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("KV-Sonics/KV-Vorel3_free");
 }
 
-void PluginSettingState::loadSettings()
+juce::PropertiesFile::Options PluginSettingState::settingsFileOptions()
 {
     juce::PropertiesFile::Options options;
     options.applicationName = "KV-Vorel3_free";
     options.filenameSuffix = "ini";
     options.folderName = "KV-Sonics";
+
+   #if JUCE_LINUX || JUCE_BSD
+    // JUCE puts a Linux settings folder straight into the home folder; the
+    // user's application-data folder there is $XDG_CONFIG_HOME, else ~/.config
+    // (a relative XDG_CONFIG_HOME is to be ignored). An absolute folder name
+    // replaces JUCE's home-folder base.
+    auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+
+    if (! juce::File::isAbsolutePath (configHome))
+        configHome = juce::File ("~").getChildFile (".config").getFullPathName();
+
+    options.folderName = juce::File (configHome).getChildFile ("KV-Sonics").getFullPathName();
+   #endif
+
+    return options;
+}
+
+juce::File PluginSettingState::getSettingsFile()
+{
+    return settingsFileOptions().getDefaultFile();
+}
+
+void PluginSettingState::loadSettings()
+{
+    auto options = settingsFileOptions();
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
@@ -55,7 +99,7 @@ void PluginSettingState::loadSettings()
     const juce::PropertySet* settings = appProperties.getUserSettings();
 
     presetFolderValue = readText (settings, presetLocationKey, getDefaultPresetFolder().getFullPathName());
-    openGlOn = settings != nullptr && settings->getBoolValue (openGlKey, false);
+    openGlOn = readSwitch (settings, openGlKey);
 
     const int w = readInt (settings, windowWidthKey, defaultWindowWidth);
     const int h = readInt (settings, windowHeightKey, defaultWindowHeight);

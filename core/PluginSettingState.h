@@ -35,6 +35,10 @@ public:
     juce::String getBaseColourString() const { return baseColourValue.toString(); }
     void setBaseColourString (const juce::String& colour) { baseColourValue = colour; }
 
+    /** The per-user settings file: "KV-Sonics/KV-Vorel3_free.ini" in the
+        user's application-data folder ($XDG_CONFIG_HOME or ~/.config on Linux). */
+    static juce::File getSettingsFile();
+
     /** The default preset folder: a path only, never created. */
     static juce::File getDefaultPresetFolder();
 
@@ -59,6 +63,8 @@ public:
     std::atomic<bool> loadingState { false };
 
 private:
+    static juce::PropertiesFile::Options settingsFileOptions();
+
     std::unique_ptr<juce::FileChooser> activeChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginSettingState)

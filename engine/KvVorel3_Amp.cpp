@@ -21,7 +21,18 @@ void KvVorel3_Amp::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void KvVorel3_Amp::reset()
 {
+    // Amp and pan jump to the current settings, so a state restored before
+    // prepare holds from the first block.
+    ampGain.setGainDecibels (ampGainDb());
     ampGain.reset();
+    panSmoother.setCurrentAndTargetValue (panValue.load (std::memory_order_relaxed));
+}
+
+float KvVorel3_Amp::ampGainDb() const
+{
+    // The square root in double, so 1 gives exactly 0 dB; the floor is -24 dB.
+    const auto amp = juce::jmax (0.0, (double) ampValue.load (std::memory_order_relaxed));
+    return (float) (std::sqrt (amp) * 24.0 - 24.0);
 }
 
 void KvVorel3_Amp::parameterChanged (const juce::String& parameterID, float value)
@@ -48,9 +59,7 @@ void KvVorel3_Amp::process (const juce::dsp::ProcessContextReplacing<float>& con
 
     block = block.getSubBlock (0, n);
 
-    // The square root in double, so 1 gives exactly 0 dB; the floor is -24 dB.
-    const auto amp = juce::jmax (0.0, (double) ampValue.load (std::memory_order_relaxed));
-    ampGain.setGainDecibels ((float) (std::sqrt (amp) * 24.0 - 24.0));
+    ampGain.setGainDecibels (ampGainDb());
 
     panSmoother.setTargetValue (panValue.load (std::memory_order_relaxed));
     const auto p = juce::jlimit (0.0f, 1.0f, panSmoother.getNextValue());
@@ -58,7 +67,13 @@ void KvVorel3_Amp::process (const juce::dsp::ProcessContextReplacing<float>& con
 
     if (ampGain.isSmoothing())
     {
-        ampGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+        // A ramping Gain keeps one value per sample on the stack: in pieces,
+        // whatever block size the host prepared.
+        for (size_t start = 0; start < n; start += gainPieceLength)
+        {
+            auto piece = block.getSubBlock (start, juce::jmin (gainPieceLength, n - start));
+            ampGain.process (juce::dsp::ProcessContextReplacing<float> (piece));
+        }
 
         for (size_t ch = 0; ch < juce::jmin ((size_t) 2, block.getNumChannels()); ++ch)
             block.getSingleChannelBlock (ch).multiplyBy (panGains[ch]);

@@ -22,7 +22,7 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& newSpec);
 
-    /** The amp gain jumps to its target. */
+    /** Amp gain and pan jump to the current "filt_amp" and "filt_pan". */
     void reset();
 
     /** "filt_amp" and "filt_pan", 0..1. Any thread. */
@@ -36,6 +36,8 @@ public:
     static constexpr float makeUpGain = 1.3f;
 
 private:
+    float ampGainDb() const;
+
     std::atomic<float> ampValue { 1.0f };
     std::atomic<float> panValue { 0.5f };
     juce::dsp::Gain<float> ampGain;
@@ -44,6 +46,7 @@ private:
 
     static constexpr double ampRampSeconds = 0.02;
     static constexpr double panRampSeconds = 0.0004;
+    static constexpr size_t gainPieceLength = 1024;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvVorel3_Amp)
 };

@@ -84,6 +84,9 @@ void KvVorel3_FilterModeEngine_Reso::prepare (const juce::dsp::ProcessSpec& newS
     spec = newSpec;
     rebuildOversampler ((int) spec.numChannels, oversamplingOrder, false, (int) spec.maximumBlockSize);
 
+    // The latest values first, so that every ramp re-armed below starts at them.
+    applyParameters();
+
     lfo1.prepare (spec);
     lfo2.prepare (spec);
     appliedLfoRate = -1.0f;
@@ -99,12 +102,29 @@ void KvVorel3_FilterModeEngine_Reso::prepare (const juce::dsp::ProcessSpec& newS
     resoSmoother.reset (spec.sampleRate, 0.0004);
     spreadSmoother.reset (spec.sampleRate, 0.0009);
     lfoDepthSmoother.reset (spec.sampleRate, 0.0005);
+    settleSmoothers();
 
     reset();
 }
 
+void KvVorel3_FilterModeEngine_Reso::settleSmoothers()
+{
+    // A state restored before prepare must hold from the first block, not
+    // glide in from the previous targets.
+    constexpr auto relaxed = std::memory_order_relaxed;
+    driveSmoother.setCurrentAndTargetValue (rawDrive.load (relaxed));
+    resoSmoother.setCurrentAndTargetValue (rawReso.load (relaxed));
+    lfoDepthSmoother.setCurrentAndTargetValue (rawLfoDepth.load (relaxed));
+    envDepthSmoother.setCurrentAndTargetValue (envDepth.load (relaxed));
+    spreadSmoother.setCurrentAndTargetValue (rawSpread.load (relaxed));
+    updateSpread();
+}
+
 void KvVorel3_FilterModeEngine_Reso::reset()
 {
+    // Pending LFO settings first, so that the reset rates start at their targets.
+    applyParameters();
+
     for (auto* filter : filters)
         filter->reset();
 

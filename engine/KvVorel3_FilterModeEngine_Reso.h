@@ -68,6 +68,7 @@ public:
 
 private:
     void applyParameters();
+    void settleSmoothers();
     void allocateBuffers();
     void updateSpread();
     float laneReading (int target, int numSamples) const;

@@ -71,8 +71,20 @@ void KvVorel3_FilterModeEngine_SVF::prepare (const juce::dsp::ProcessSpec& newSp
     resetSmoother (resoSmoother, rate, 0.0004);
     resetSmoother (modeSmoother, rate, 0.0007);
     resetSmoother (offsetSmoother, rate, 0.0004);
+    settleSmoothers();
 
     reset();
+}
+
+void KvVorel3_FilterModeEngine_SVF::settleSmoothers()
+{
+    // A state restored before prepare must hold from the first block, not
+    // glide in from the previous targets.
+    constexpr auto relaxed = std::memory_order_relaxed;
+    driveSmoother.setCurrentAndTargetValue (rawDrive.load (relaxed));
+    resoSmoother.setCurrentAndTargetValue (rawReso.load (relaxed));
+    modeSmoother.setCurrentAndTargetValue (rawMode.load (relaxed));
+    offsetSmoother.setCurrentAndTargetValue (offsetRange.load (relaxed) * (2.0f * rawOffset.load (relaxed) - 1.0f));
 }
 
 void KvVorel3_FilterModeEngine_SVF::reset()

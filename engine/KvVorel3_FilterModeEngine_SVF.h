@@ -52,6 +52,7 @@ public:
 
 private:
     void applyParameters();
+    void settleSmoothers();
     void processChunk (juce::dsp::AudioBlock<float> block, float ppqPosition, bool hostIsPlaying, bool syncPhase);
     float withLane (int target, float rawValue) const;
 

@@ -216,8 +216,11 @@ void KvVorel3_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
     dryDelay.prepare ((int) (sampleRate * 0.5), numChannels, 4);
     modulationSources.setSize (2, maxBlock);
 
-    // Smoothers start settled at the latest parameter values.
+    // Smoothers and level gains start settled at the latest parameter values:
+    // a state restored before this point holds from the first block.
     applyParameterTargets();
+    inputGain.setGainLinear (juce::Decibels::decibelsToGain (inputLevelDb.load (std::memory_order_relaxed)));
+    outputGain.setGainLinear (juce::Decibels::decibelsToGain (outputLevelDb.load (std::memory_order_relaxed)));
     bypassSmoother.reset (sampleRate, bypassRampSeconds);
     bypassBuffer.setSize (numChannels, maxBlock);
 
@@ -424,8 +427,19 @@ void KvVorel3_MainEngine::processChunk (juce::dsp::AudioBlock<float>& block, con
     const auto wet = dryWetSmoother.getNextValue();
     auto dry = dryBlock.getSubsetChannelBlock (0, numChannels).getSubBlock (0, (size_t) n);
 
-    if (wet != 1.0f)
+    if (wet == 1.0f)
     {
+        dryDelayStale = true;
+    }
+    else
+    {
+        // Fully wet, the line was not fed: what it holds is from back then.
+        if (dryDelayStale)
+        {
+            dryDelayStale = false;
+            dryDelay.clear();
+        }
+
         dry.copyFrom (block);
         dry.multiplyBy (1.0f - wet);
         dryDelay.process (juce::dsp::ProcessContextReplacing<float> (dry), n);

@@ -29,7 +29,7 @@ public:
     void initialise() override;
 
     /** Sizes everything for the host's rate, block size and channel count; a
-        spec with the same rate and channels and no larger block changes nothing. */
+        call with the same rate and channels and no larger block changes nothing. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Renders one block in place. Blocks longer than the prepared maximum are
@@ -113,6 +113,7 @@ private:
     std::atomic<float> dryWetTarget { 0.0f };
     juce::LinearSmoothedValue<float> dryWetSmoother;
     LatencyDelayLine dryDelay;
+    bool dryDelayStale = false; // audio thread: the line idled while fully wet
 
     // Message thread only: setting a Value notifies through the message queue.
     juce::Value inputLevelValues[2];

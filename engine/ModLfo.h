@@ -40,7 +40,7 @@ public:
 
     ModLfo();
 
-    /** Takes the host-rate spec; phase 0, rate glide re-armed, new random seed. */
+    /** Takes the host's rate and block size; phase 0, rate glide re-armed, new random seed. */
     void prepare (const juce::dsp::ProcessSpec& newSpec);
 
     /** Phase 0, rate jumps to its target, new random seed. */

@@ -54,7 +54,8 @@ float SvfMultiModeFilter::shapeResonance (float resonance)
 
 void SvfMultiModeFilter::svfUpdateCoefficients (float cutoff, float shapedResonance, float offsetOctaves)
 {
-    // No factor pi: the tan argument is fc / sampleRate, tuned by ear that way.
+    // No factor pi: the tan argument is fc / sampleRate at the host rate on the
+    // 2x signal, which puts the real cutoff at 2 fc / pi, about 0.64 fc.
     const auto fc = cutoffCurve (cutoff);
     const auto gRight = tanTable.processSampleUnchecked (juce::jlimit (0.0f, 1.0f, fc / sampleRate));
 

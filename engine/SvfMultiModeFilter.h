@@ -10,7 +10,7 @@
     low-pass (mode 0) through band-pass (0.5) to high-pass (1), with an
     equal-power crossfade in between.
 
-    Runs on the 2x oversampled block but is tuned against the host rate. The
+    Runs on the 2x oversampled block with coefficients computed at the host rate. The
     cutoff (0..1 on a log scale, 26..20060) is smoothed per sample; the
     coefficients follow every 32 samples, read from 128-point tan and sqrt
     tables. The left channel can sit some octaves away from the right one.

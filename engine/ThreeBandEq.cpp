@@ -65,20 +65,15 @@ void ThreeBandEq::prepare (const juce::dsp::ProcessSpec& spec)
 
     processSpec = spec;
 
+    // A preparation starts at the current settings, so a state restored
+    // before it sounds from the first block without a glide.
     for (size_t b = 0; b < numBands; ++b)
     {
-        // reset() would jump to the target; keep where each ramp stands and
-        // restart it with the step count of the new rate.
-        for (auto* smoother : { &gainSmoothers[b], &frequencySmoothers[b] })
-        {
-            const auto current = smoother->getCurrentValue();
-            const auto target = smoother->getTargetValue();
-            smoother->reset (processSpec.sampleRate, smoothingSeconds);
-            smoother->setCurrentAndTargetValue (current);
-            smoother->setTargetValue (target);
-        }
-
-        buildBand (b, builtFrequency[b], builtGain[b]);
+        gainSmoothers[b].reset (processSpec.sampleRate, smoothingSeconds);
+        frequencySmoothers[b].reset (processSpec.sampleRate, smoothingSeconds);
+        gainSmoothers[b].setCurrentAndTargetValue (gainTargets[b].load (std::memory_order_relaxed));
+        frequencySmoothers[b].setCurrentAndTargetValue (frequencyTargets[b].load (std::memory_order_relaxed));
+        buildBand (b, frequencySmoothers[b].getCurrentValue(), gainSmoothers[b].getCurrentValue());
     }
 
     states.resize (processSpec.numChannels);

@@ -16,8 +16,19 @@ cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
 ARTEFACTS="$BUILD_DIR/plugin/KVVorel3_artefacts/Release"
 mkdir -p "$HOME/.vst3" "$HOME/.vst"
-rm -rf "$HOME/.vst3/KV-Vorel3_free.vst3"
-cp -R "$ARTEFACTS/VST3/KV-Vorel3_free.vst3" "$HOME/.vst3/"
-cp "$ARTEFACTS/VST/KV-Vorel3_free.so" "$HOME/.vst/"
+
+# A running host may have the old module loaded: overwriting its file in place
+# can crash it. The new copy goes next to it and is renamed over it, so the
+# host keeps the old file's contents until it unloads it.
+VST3="$HOME/.vst3/KV-Vorel3_free.vst3"
+rm -rf "$VST3.new" "$VST3.old"
+cp -R "$ARTEFACTS/VST3/KV-Vorel3_free.vst3" "$VST3.new"
+if [ -e "$VST3" ]; then mv "$VST3" "$VST3.old"; fi
+mv "$VST3.new" "$VST3"
+rm -rf "$VST3.old"
+
+VST2="$HOME/.vst/KV-Vorel3_free.so"
+cp "$ARTEFACTS/VST/KV-Vorel3_free.so" "$VST2.new"
+mv -f "$VST2.new" "$VST2"
 
 echo "Installed $HOME/.vst3/KV-Vorel3_free.vst3 and $HOME/.vst/KV-Vorel3_free.so"

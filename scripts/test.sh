@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: unit tests, host tests that load the built
 # VST3 and VST2 modules, valgrind over the host tests, the ThreadSanitizer
-# concurrency build and the bounded fuzz runs. Exits non-zero on any failure.
+# concurrency build and the bounded fuzz runs. Stops at the first failing
+# stage; always ends with "Summary: N passed, M failed" counted from what ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,60 +10,144 @@ TEST_PACKAGES=(build-essential cmake ninja-build pkg-config juce-modules-source 
                libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
                libxext-dev libasound2-dev libgl-dev
                fonts-roboto-unhinted fonts-comfortaa fonts-sil-doulos
-               libgtest-dev libbenchmark-dev valgrind clang libclang-rt-14-dev xvfb xauth)
-scripts/install-deps.sh "${TEST_PACKAGES[@]}"
+               libgtest-dev valgrind clang libclang-rt-14-dev llvm-14 xvfb xauth)
 
-JOBS="$(nproc)"
+# KV_JOBS limits the parallel build and test jobs (default: all cores).
+JOBS="${KV_JOBS:-$(nproc)}"
 PASSED=0
+FAILED=0
+STAGE="set-up"
+FAILED_BEFORE_STAGE=0
+TEMP_DIRS=()
 
-# Runs ctest and adds the number of tests it ran to PASSED (set -e stops on failure).
-run_ctest() {
-    local log
-    log="$(mktemp)"
-    ctest "$@" 2>&1 | tee "$log"
-    local status=${PIPESTATUS[0]}
-    local count
-    count="$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)"
-    rm -f "$log"
-    [ "$status" -eq 0 ] || return "$status"
-    PASSED=$((PASSED + ${count:-0}))
+# Prints the summary and removes the temporary folders, however the script
+# ends. A stage that failed without a counted test failure (a build, a
+# missing program) counts as one failure.
+finish() {
+    local status=$?
+    trap - EXIT
+    if [ ${#TEMP_DIRS[@]} -gt 0 ]; then rm -rf "${TEMP_DIRS[@]}"; fi
+
+    if [ "$status" -ne 0 ]; then
+        [ "$FAILED" -gt "$FAILED_BEFORE_STAGE" ] || FAILED=$((FAILED + 1))
+        echo "Summary: $PASSED passed, $FAILED failed ($STAGE)"
+    else
+        echo "All tests passed."
+        echo "Summary: $PASSED passed, 0 failed"
+    fi
+    exit "$status"
+}
+trap finish EXIT
+# Interrupted or killed, the run has failed: the summary must not say otherwise.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# make_temp_dir VAR: a fresh folder, removed at the end, its path in VAR.
+make_temp_dir() {
+    local dir
+    dir="$(mktemp -d)"
+    TEMP_DIRS+=("$dir")
+    printf -v "$1" '%s' "$dir"
 }
 
-echo "== Debug build and tests"
-cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON
-cmake --build build/debug --parallel "$JOBS"
-run_ctest --test-dir build/debug --output-on-failure --parallel "$JOBS" --timeout 300
+# stage NAME FUNCTION: runs one stage; set -e ends the script inside it.
+stage() {
+    STAGE="$1"
+    FAILED_BEFORE_STAGE=$FAILED
+    echo "== $1"
+    "$2"
+}
 
-echo "== Host tests under valgrind (memcheck)"
-HOST_TESTS=build/debug/tests/host/kv_host_tests_artefacts/Debug/kv_host_tests
-HOME_DIR="$(mktemp -d)"
-HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" \
-    valgrind --tool=memcheck --error-exitcode=99 --errors-for-leak-kinds=none \
-    "$HOST_TESTS" --gtest_brief=1
-rm -rf "$HOME_DIR"
-PASSED=$((PASSED + 1))
+# Runs ctest (which fails when it finds no tests) and counts its results.
+run_ctest() {
+    local log status=0 total failed
+    make_temp_dir log
+    ctest --no-tests=error "$@" 2>&1 | tee "$log/ctest.log" || status=$?
+    total="$(sed -n 's/.*tests passed, [0-9]* tests\{0,1\} failed out of \([0-9]*\).*/\1/p' "$log/ctest.log" | tail -n 1)"
+    failed="$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of.*/\1/p' "$log/ctest.log" | tail -n 1)"
+    PASSED=$((PASSED + ${total:-0} - ${failed:-0}))
+    FAILED=$((FAILED + ${failed:-0}))
+    return "$status"
+}
 
-echo "== ThreadSanitizer build and concurrency tests"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TSAN=ON -DKV_BUILD_TESTS=OFF
-cmake --build build/tsan --parallel "$JOBS" --target kv_tsan_tests
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
-run_ctest --test-dir build/tsan --output-on-failure --timeout 600
-unset TSAN_OPTIONS
+# Runs a GoogleTest program (the command line as given) and counts its results.
+run_gtest() {
+    local log status=0 passed failed
+    make_temp_dir log
+    "$@" 2>&1 | tee "$log/gtest.log" || status=$?
+    passed="$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$log/gtest.log" | tail -n 1)"
+    failed="$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\}, listed below.*/\1/p' "$log/gtest.log" | tail -n 1)"
+    PASSED=$((PASSED + ${passed:-0}))
+    FAILED=$((FAILED + ${failed:-0}))
+    return "$status"
+}
 
-echo "== Fuzzing (bounded)"
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON -DKV_BUILD_TESTS=OFF \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-cmake --build build/fuzz --parallel "$JOBS" --target kv_fuzz_all
-FUZZ_SECONDS="${KV_FUZZ_SECONDS:-30}"
-for fuzzer in build/fuzz/tests/fuzz/fuzz_*; do
-    [ -x "$fuzzer" ] || continue
-    echo "-- $fuzzer for ${FUZZ_SECONDS}s"
-    HOME_DIR="$(mktemp -d)"
-    HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" \
-        "$fuzzer" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 -close_fd_mask=3
-    rm -rf "$HOME_DIR"
-    PASSED=$((PASSED + 1))
-done
+install_packages() {
+    scripts/install-deps.sh "${TEST_PACKAGES[@]}"
+}
 
-echo "All tests passed."
-echo "Summary: $PASSED passed, 0 failed"
+debug_tests() {
+    cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON
+    cmake --build build/debug --parallel "$JOBS"
+    run_ctest --test-dir build/debug --output-on-failure --parallel "$JOBS" --timeout 300
+}
+
+valgrind_host_tests() {
+    local home
+    make_temp_dir home
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" run_gtest \
+        valgrind --tool=memcheck --error-exitcode=99 --errors-for-leak-kinds=none \
+        build/debug/tests/host/kv_host_tests_artefacts/Debug/kv_host_tests --gtest_brief=1
+}
+
+tsan_tests() {
+    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TSAN=ON -DKV_BUILD_TESTS=OFF
+    cmake --build build/tsan --parallel "$JOBS" --target kv_tsan_tests
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+        run_ctest --test-dir build/tsan --output-on-failure --timeout 600
+}
+
+# Each fuzzer starts from the real documents in tests/fuzz/corpus/<name>; what
+# it learns goes to a temporary folder, findings to build/fuzz/findings/.
+FUZZERS=(fuzz_state_chunk:state_chunk fuzz_state_text:state_text)
+
+fuzz_runs() {
+    cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON -DKV_BUILD_TESTS=OFF \
+          -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    cmake --build build/fuzz --parallel "$JOBS" --target kv_fuzz_all
+    mkdir -p build/fuzz/findings
+
+    local seconds="${KV_FUZZ_SECONDS:-30}" entry fuzzer seeds home corpus
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+    if [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
+        export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+    fi
+
+    for entry in "${FUZZERS[@]}"; do
+        fuzzer="build/fuzz/tests/fuzz/${entry%%:*}"
+        seeds="tests/fuzz/corpus/${entry#*:}"
+        if [ ! -x "$fuzzer" ] || [ ! -d "$seeds" ]; then
+            echo "Missing fuzzer $fuzzer or its seeds $seeds"
+            FAILED=$((FAILED + 1))
+            return 1
+        fi
+
+        echo "-- $fuzzer for ${seconds}s"
+        make_temp_dir home
+        make_temp_dir corpus
+        if HOME="$home" XDG_CONFIG_HOME="$home/.config" "$fuzzer" "$corpus" "$seeds" \
+               -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 -close_fd_mask=3 \
+               -artifact_prefix=build/fuzz/findings/; then
+            PASSED=$((PASSED + 1))
+        else
+            FAILED=$((FAILED + 1))
+            return 1
+        fi
+    done
+}
+
+stage "Packages" install_packages
+stage "Debug build and tests" debug_tests
+stage "Host tests under valgrind (memcheck)" valgrind_host_tests
+stage "ThreadSanitizer build and concurrency tests" tsan_tests
+stage "Fuzzing (bounded)" fuzz_runs

@@ -36,11 +36,16 @@ juce::Rectangle<float> knobBodyDisc (juce::Rectangle<float> outerDisc, float cx,
 
 void buildCornerBrackets (juce::Path& path, juce::Rectangle<float> area, float armProportion)
 {
+    buildCornerFrame (path, area, armProportion * area.getWidth());
+}
+
+void buildCornerFrame (juce::Path& path, juce::Rectangle<float> area, float armLength)
+{
     const auto l = area.getX();
     const auto t = area.getY();
     const auto rt = area.getRight();
     const auto b = area.getBottom();
-    const auto d = armProportion * area.getWidth();
+    const auto d = armLength;
 
     path.clear();
 

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Drawing shared by the normal and bipolar knob looks. */
+/** Drawing shared by the knob and number-box looks. */
 
 /** Where a knob sits in its slider: the caption strip on top, the knob area
     below it, and the knob's centre and ring radius. */
@@ -24,8 +24,11 @@ juce::Rectangle<float> knobOuterDisc (const juce::Path& ring, float cx, float cy
 juce::Rectangle<float> knobBodyDisc (juce::Rectangle<float> outerDisc, float cx, float cy);
 
 /** Clears `path` and fills it with four open corner brackets around `area`,
-    each arm `armProportion * area.getWidth()` long. Meant to be stroked with
-    mitered joints and butt ends, never filled. */
+    each arm `armLength` long. Meant to be stroked with mitered joints and butt
+    ends, never filled. */
+void buildCornerFrame (juce::Path& path, juce::Rectangle<float> area, float armLength);
+
+/** The knobs' corner frame: arms `armProportion * area.getWidth()` long. */
 void buildCornerBrackets (juce::Path& path, juce::Rectangle<float> area, float armProportion);
 
 /** Draws the shaded knob body inside the bounds of `bodyPath`, with a cap in

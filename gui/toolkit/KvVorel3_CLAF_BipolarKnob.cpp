@@ -1,27 +1,16 @@
 #include "gui/toolkit/KvVorel3_CLAF_BipolarKnob.h"
 
-#include "gui/toolkit/KvKnobDrawing.h"
-
-void KvVorel3_CLAF_BipolarKnob::rebuildGeometry (juce::Slider& slider, int x, int width, int height)
+void KvVorel3_CLAF_BipolarKnob::buildRing (juce::Path& ring)
 {
-    lastWidth = width;
-    lastHeight = height;
-
-    const auto frame = KvKnobFrame::compute (slider.getLocalBounds(), x, width, height);
-    bounds = frame.bounds;
-    caption = frame.caption;
-    cx = frame.cx;
-    cy = frame.cy;
-    r = frame.radius;
-    ringSquare = { cx - r, cy - r, 2.0f * r, 2.0f * r };
-
     const auto pi = juce::MathConstants<float>::pi;
-    ring.clear();
     ring.addPieSegment (ringSquare, 1.3f * pi, 1.95f * pi, ringInnerProportion);
     ring.closeSubPath();
     ring.addPieSegment (ringSquare, 2.05f * pi, 2.7f * pi, ringInnerProportion);
     ring.closeSubPath();
+}
 
+void KvVorel3_CLAF_BipolarKnob::buildShapes (const KvKnobFrame& frame)
+{
     // Placed from the slider's origin, which puts it in the ring's top gap.
     const auto area = frame.knobArea;
     centreMarker.clear();
@@ -29,57 +18,22 @@ void KvVorel3_CLAF_BipolarKnob::rebuildGeometry (juce::Slider& slider, int x, in
                               (float) (int) (0.56f * (float) area.getWidth()), (float) (int) (0.25f * (float) area.getHeight()),
                               cx, (float) (int) (0.35f * (float) area.getHeight()));
 
-    outerDisc = knobOuterDisc (ring, cx, cy);
-    bodyDisc = knobBodyDisc (outerDisc, cx, cy);
-    body.clear();
-    body.addEllipse (bodyDisc);
-
     pointer.clear();
     pointer.addRectangle (-0.12f * r, -0.8f * r, 0.24f * r, 0.2f * r);
-
-    const auto frameArea = area.toFloat().reduced (1.0f);
-    buildCornerBrackets (cornerFrame, frameArea, 0.093f);
-    cornerFrameStroke = juce::jmax (1.0f, 0.015f * frameArea.getWidth());
-
-    ++geometryBuilds;
 }
 
-void KvVorel3_CLAF_BipolarKnob::drawRotarySlider (juce::Graphics& g, int x, int /*y*/, int width, int height,
-                                                  float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
-                                                  juce::Slider& slider)
+void KvVorel3_CLAF_BipolarKnob::drawOverRing (juce::Graphics& g, juce::Colour knobColour)
 {
-    if (width != lastWidth || height != lastHeight)
-        rebuildGeometry (slider, x, width, height);
-
-    const auto angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
-    const auto knobColour = slider.findColour (juce::Slider::thumbColourId);
-
-    if (slider.isMouseOverOrDragging() && slider.isEnabled())
-    {
-        g.setColour (knobColour.withAlpha (0.8f));
-        g.strokePath (cornerFrame, juce::PathStrokeType (cornerFrameStroke, juce::PathStrokeType::mitered,
-                                                         juce::PathStrokeType::butt));
-    }
-
-    g.setColour (slider.findColour (juce::Slider::rotarySliderOutlineColourId));
-    g.fillPath (ring);
-
     g.setColour (knobColour.brighter (0.1f));
     g.fillPath (centreMarker);
+}
 
-    g.setColour (juce::Colours::black.brighter (0.03f));
-    g.fillEllipse (outerDisc);
-    g.setColour (juce::Colours::black.brighter (0.3f));
-    g.fillEllipse (bodyDisc);
-
-    drawKnobBody (g, body, knobColour);
-
+void KvVorel3_CLAF_BipolarKnob::drawPointer (juce::Graphics& g, const juce::AffineTransform& toKnob)
+{
     auto needle = pointer;
-    needle.applyTransform (juce::AffineTransform::rotation (angle).translated (cx, cy));
+    needle.applyTransform (toKnob);
     g.setColour (juce::Colour (0xffcfcfcf));
     g.fillPath (needle);
-
-    drawBipolarScaleLabels (g, slider);
 }
 
 void KvVorel3_CLAF_BipolarKnob::drawBipolarScaleLabels (juce::Graphics& g, juce::Slider& slider)

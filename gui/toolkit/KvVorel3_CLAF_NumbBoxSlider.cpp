@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/CurveLambdas.h"
+#include "gui/toolkit/KvKnobDrawing.h"
 
 namespace
 {
@@ -71,25 +72,8 @@ void KvVorel3_CLAF_NumbBoxSlider::drawNumberBox (juce::Graphics& g, int width, i
         lastHeight = height;
         bounds = slider.getLocalBounds();
 
-        const auto l = (float) bounds.getX();
-        const auto t = (float) bounds.getY();
-        const auto rt = (float) bounds.getRight();
-        const auto b = (float) bounds.getBottom();
-        const auto d = (float) (int) (0.3f * (float) bounds.getHeight());
-
-        cornerFrame.clear();
-        cornerFrame.startNewSubPath (l, t + d);
-        cornerFrame.lineTo (l, t);
-        cornerFrame.lineTo (l + d, t);
-        cornerFrame.startNewSubPath (l, b - d);
-        cornerFrame.lineTo (l, b);
-        cornerFrame.lineTo (l + d, b);
-        cornerFrame.startNewSubPath (rt, t + d);
-        cornerFrame.lineTo (rt, t);
-        cornerFrame.lineTo (rt - d, t);
-        cornerFrame.startNewSubPath (rt, b - d);
-        cornerFrame.lineTo (rt, b);
-        cornerFrame.lineTo (rt - d, b);
+        // Whole-pixel arms, unlike the knobs' proportional ones.
+        buildCornerFrame (cornerFrame, bounds.toFloat(), (float) (int) (0.3f * (float) bounds.getHeight()));
 
         frameStroke = juce::jmax (1.0f, 0.09f * (float) height);
     }

@@ -99,8 +99,16 @@ protected:
         params[44]->setValueNotifyingHost (1.0f);
         params[46]->setValueNotifyingHost (1.0f);
         settle (*instance);
-        // The preset name gains its "*" 300 ms after the last edit.
-        kvtest::pumpMessages (400);
+        // The preset name gains its "*" 300 ms after the last edit; a state
+        // saved before that would differ from one saved after.
+        const auto marked = [&]
+        {
+            juce::MemoryBlock chunk;
+            instance->getStateInformation (chunk);
+            const auto document = SavedState (GetParam(), chunk).document();
+            return document != nullptr && document->getStringAttribute ("presetName").endsWith ("*");
+        };
+        EXPECT_TRUE (kvtest::pumpUntil (marked));
         return instance;
     }
 

@@ -22,4 +22,47 @@ inline void pumpMessages (int milliseconds)
             juce::Thread::sleep (1);
     }
 }
+
+/** Runs the message loop until `condition` holds, for at most `timeoutMs`
+    (generous: a loaded machine costs time, not a false failure). Returns
+    whether the condition holds. */
+template <typename Condition>
+bool pumpUntil (Condition&& condition, int timeoutMs = 20000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return condition();
+
+        pumpMessages (5);
+    }
+
+    return true;
+}
+
+/** A timer that only records that it fired. Once it has, every timer that was
+    due before it has had its turn: a witness that lets a test assert that
+    something did not happen. */
+struct WitnessTimer : public juce::Timer
+{
+    explicit WitnessTimer (int intervalMs) { startTimer (intervalMs); }
+    ~WitnessTimer() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        fired = true;
+        stopTimer();
+    }
+
+    bool fired = false;
+};
+
+/** Runs the message loop until a witness started now with `intervalMs` has fired. */
+inline bool pumpPast (int intervalMs)
+{
+    WitnessTimer witness (intervalMs);
+    return pumpUntil ([&] { return witness.fired; });
+}
 } // namespace kvtest

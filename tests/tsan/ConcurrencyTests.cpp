@@ -62,8 +62,15 @@ TEST (Concurrency, AutomationWhileProcessingIsRaceFree)
                                 }
                             });
 
-    // The message thread: timers and meter listeners.
-    kvtest::pumpMessages (3000);
+    // The message thread: timers and meter listeners, for at least three
+    // seconds and until each thread has done enough.
+    const auto start = juce::Time::getMillisecondCounter();
+    kvtest::pumpUntil ([&]
+                       {
+                           return juce::Time::getMillisecondCounter() - start >= 3000 && blocks.load() > 100
+                                  && changes.load() > 100 && meterListener.readings > 10;
+                       },
+                       60000);
     stop = true;
     audio.join();
     automation.join();

@@ -314,10 +314,11 @@ TEST_F (UndoGrouping, BurstWithShortGapsIsOneUndoStepAndOneMark)
 
 TEST_F (UndoGrouping, ChangesFurtherApartThanTheGapAreSeparateSteps)
 {
+    const auto transactionClosed = [this] { return ! processor.isTimerRunning (0); };
     set (svfCf, 0.2f);
-    kvtest::pumpMessages (200);
+    ASSERT_TRUE (kvtest::pumpUntil (transactionClosed));
     set (svfCf, 0.4f);
-    kvtest::pumpMessages (200);
+    ASSERT_TRUE (kvtest::pumpUntil (transactionClosed));
 
     processor.undo();
     EXPECT_FLOAT_EQ (get (svfCf), 0.2f);
@@ -338,8 +339,9 @@ TEST_F (UndoGrouping, MarkComesOnceAfterTheBurstSettles)
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
     EXPECT_FALSE (processor.isTimerRunning (2));
 
+    // The mark's own timer has run again: it found the star and added none.
     set (svfCf, 0.3f);
-    kvtest::pumpMessages (400);
+    ASSERT_TRUE (kvtest::pumpUntil ([this] { return ! processor.isTimerRunning (2); }));
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
 }
 
@@ -357,9 +359,248 @@ TEST (UndoHistory, ChangesBeforeTheFirstClearCannotBeUndone)
 {
     Kvvorel3_freeAudioProcessor processor;
     processor.setParameterNormalised (svfCf, 0.3f);
-    kvtest::pumpMessages (200);
+    ASSERT_TRUE (kvtest::pumpUntil ([&] { return ! processor.isTimerRunning (3) && ! processor.isTimerRunning (0); }));
 
     processor.undo();
     EXPECT_FLOAT_EQ (processor.getParameterNormalised (svfCf), 0.3f);
     EXPECT_FALSE (processor.undoManager.canUndo());
 }
+
+//==============================================================================
+// Undo steps as a user's session makes them: the message loop runs all the
+// time, the user pauses between actions, JUCE's parameter tree writes its
+// parameters back on its own timer. Each burst of changes must be one step.
+namespace
+{
+struct SessionStep
+{
+    enum Kind
+    {
+        randomizeFilter,
+        randomizeAmp,
+        setOnMessageThread,  // an editor control or a preset
+        automateOffThread,   // host automation on the audio thread
+        shortGap,            // 10 ms inside a burst
+        pause                // the user waits: the burst is over
+    };
+
+    Kind kind;
+    int index = 0;
+    float value = 0.0f;
+};
+
+struct SessionCase
+{
+    const char* name;
+    std::vector<SessionStep> steps;
+};
+
+void PrintTo (const SessionCase& c, std::ostream* os) { *os << c.name; }
+
+using S = SessionStep;
+
+const SessionCase sessionCases[] {
+    { "svf randomize", { { S::randomizeFilter }, { S::pause } } },
+    { "reso randomize after a mode change",
+      { { S::setOnMessageThread, filtMode, 1.0f }, { S::pause }, { S::randomizeFilter }, { S::pause } } },
+    { "two randomizes", { { S::randomizeFilter }, { S::pause }, { S::randomizeFilter }, { S::pause } } },
+    { "amp randomize", { { S::randomizeAmp }, { S::pause } } },
+    { "knob burst",
+      { { S::setOnMessageThread, svfCf, 0.2f }, { S::shortGap }, { S::setOnMessageThread, svfCf, 0.4f },
+        { S::shortGap }, { S::setOnMessageThread, svfMode, 0.6f }, { S::pause } } },
+    { "automation burst",
+      { { S::automateOffThread, svfCf, 0.25f }, { S::shortGap }, { S::automateOffThread, svfReso, 0.3f }, { S::pause } } },
+    { "mixed burst",
+      { { S::setOnMessageThread, svfCf, 0.3f }, { S::shortGap }, { S::automateOffThread, svfReso, 0.6f },
+        { S::shortGap }, { S::setOnMessageThread, filtPan, 0.1f }, { S::pause } } },
+    { "automation then a knob",
+      { { S::automateOffThread, svfCf, 0.25f }, { S::pause }, { S::setOnMessageThread, svfReso, 0.7f }, { S::pause } } },
+    { "knob then automation then randomize",
+      { { S::setOnMessageThread, filtAmp, 0.4f }, { S::pause }, { S::automateOffThread, svfLfoWave, 0.5f }, { S::pause },
+        { S::randomizeFilter }, { S::pause } } },
+};
+} // namespace
+
+class UndoSession : public Registry, public ::testing::WithParamInterface<SessionCase>
+{
+protected:
+    /** A user's pause of 800 ms with the loop running. JUCE's parameter tree
+        writes back on its own timer, at most 500 ms apart; the witness proves
+        that it has had its turn, and the burst's transaction must be closed. */
+    void pause()
+    {
+        kvtest::WitnessTimer witness (800);
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+        while (! witness.fired || processor.isTimerRunning (0))
+        {
+            ASSERT_LT (juce::Time::getMillisecondCounter(), deadline) << "the undo transaction never closed";
+            kvtest::pumpMessages (10);
+        }
+    }
+
+    void automate (int index, float value)
+    {
+        auto* parameter = processor.getValueTreeState().getParameter (processor.parameterIds[index]);
+        std::thread audioThread ([parameter, value] { parameter->setValueNotifyingHost (value); });
+        audioThread.join();
+    }
+};
+
+TEST_P (UndoSession, EachBurstIsOneUndoStepAtHumanSpeed)
+{
+    std::vector<std::vector<float>> beforeEachBurst { snapshot() };
+
+    for (const auto& step : GetParam().steps)
+    {
+        switch (step.kind)
+        {
+            case S::randomizeFilter:    processor.randomizeOrResetFilter (false); break;
+            case S::randomizeAmp:       processor.randomizeOrResetAmp (false); break;
+            case S::setOnMessageThread: set (step.index, step.value); break;
+            case S::automateOffThread:  automate (step.index, step.value); break;
+            case S::shortGap:           juce::Thread::sleep (10); break;
+            case S::pause:
+                pause();
+                beforeEachBurst.push_back (snapshot());
+                break;
+        }
+    }
+
+    // Every burst changed something, or the case shows nothing.
+    for (size_t b = 1; b < beforeEachBurst.size(); ++b)
+        ASSERT_NE (beforeEachBurst[b], beforeEachBurst[b - 1]) << "burst " << b;
+
+    // Undo, pausing like a user: each undo takes back exactly one burst.
+    for (auto b = beforeEachBurst.size() - 1; b > 0; --b)
+    {
+        processor.undo();
+        pause();
+        EXPECT_EQ (snapshot(), beforeEachBurst[b - 1]) << "after undoing burst " << b;
+    }
+
+    EXPECT_FALSE (processor.undoManager.canUndo());
+
+    // And redo brings them back one at a time.
+    for (size_t b = 1; b < beforeEachBurst.size(); ++b)
+    {
+        processor.redo();
+        pause();
+        EXPECT_EQ (snapshot(), beforeEachBurst[b]) << "after redoing burst " << b;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Sessions, UndoSession, ::testing::ValuesIn (sessionCases),
+                          [] (const auto& info)
+                          {
+                              return juce::String (info.param.name).replaceCharacter (' ', '_').toStdString();
+                          });
+
+//==============================================================================
+namespace
+{
+/** One entry of a randomize group, in draw order: uniform entries draw once
+    whatever the range knob, the others draw a sign and then a distance. */
+struct DrawEntry
+{
+    int index;
+    bool uniform;
+    float cap;
+    float end;
+    bool stepped = false;
+};
+
+struct DrawCase
+{
+    const char* name;
+    float filterMode, filterRange, ampRange;
+    int group;
+    std::vector<DrawEntry> entries;
+};
+
+void PrintTo (const DrawCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<DrawEntry> svfDrawOrder {
+    { 2, false, 1, 1 },  { 3, false, 0.5f, 1 }, { 5, false, 1, 1 },  { 7, false, 0.97f, 1 },
+    { 8, false, 1, 1 },  { 10, true, 1, 7, true },    { 11, false, 1, 1 }, { 12, false, 1, 26, true },
+    { 13, true, 1, 1, true },  { 14, false, 1, 1 },   { 15, false, 1, 1 },
+};
+
+const std::vector<DrawEntry> resoDrawOrder {
+    { 16, true, 1, 2, true },  { 17, false, 1, 1 }, { 18, false, 1, 1 }, { 19, false, 1, 1 }, { 21, false, 0.97f, 1 },
+    { 22, false, 1, 1 }, { 23, false, 1, 1 }, { 24, false, 1, 1 }, { 27, true, 1, 7, true },  { 28, false, 1, 1 },
+    { 29, false, 1, 26, true }, { 31, false, 1, 1 }, { 32, false, 1, 1 }, { 33, false, 1, 1 }, { 34, false, 1, 1 },
+    { 26, false, 0.55f, 1 },
+};
+
+const std::vector<DrawEntry> ampDrawOrder { { 35, false, 1, 1 }, { 36, false, 1, 1 } };
+
+const DrawCase drawCases[] {
+    { "svf full range", 0.0f, 1.0f, 1.0f, 0, svfDrawOrder },
+    { "svf half range", 0.0f, 0.5f, 1.0f, 0, svfDrawOrder },
+    { "reso full range", 1.0f, 1.0f, 1.0f, 0, resoDrawOrder },
+    { "reso range 0.7", 1.0f, 0.7f, 1.0f, 0, resoDrawOrder },
+    { "amp range 0.6", 0.0f, 1.0f, 0.6f, 1, ampDrawOrder },
+};
+} // namespace
+
+class SeededDraws : public Registry, public ::testing::WithParamInterface<DrawCase>
+{
+};
+
+TEST_P (SeededDraws, FollowTheDocumentedDrawOrder)
+{
+    const auto& c = GetParam();
+    set (filtMode, c.filterMode);
+    set (rndRangeFilter, c.filterRange);
+    set (rndRangeAmp, c.ampRange);
+
+    // Start away from the edges, so that moves both ways show.
+    for (const auto& e : c.entries)
+        set (e.index, e.stepped ? std::round (0.4f * e.end) / e.end : 0.4f);
+
+    const auto before = snapshot();
+    const auto range = c.group == 0 ? c.filterRange : c.ampRange;
+    const auto spread = range * range;
+
+    constexpr juce::int64 seed = 8086;
+    processor.setRandomSeed (seed);
+    processor.randomizeOrResetGroup (false, c.group);
+
+    juce::Random random (seed);
+    auto expected = before;
+
+    for (const auto& e : c.entries)
+    {
+        float v;
+
+        if (e.uniform || spread == 1.0f)
+        {
+            v = random.nextFloat() * e.cap;
+        }
+        else
+        {
+            const auto sign = random.nextBool() ? 1.0f : -1.0f;
+            const auto f = random.nextFloat();
+            v = juce::jlimit (0.0f, e.cap, f * e.cap * spread * sign + before[(size_t) e.index]);
+        }
+
+        // Stepped parameters hold the nearest whole value.
+        const auto units = v * e.end;
+        expected[(size_t) e.index] = e.stepped ? std::floor (units + 0.5f) / e.end : v;
+    }
+
+    const auto after = snapshot();
+
+    for (int i = 0; i < ParameterTable::numParameters; ++i)
+    {
+        SCOPED_TRACE (processor.parameterIds[i]);
+        EXPECT_NEAR (after[(size_t) i], expected[(size_t) i], 1.0e-6f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Groups, SeededDraws, ::testing::ValuesIn (drawCases),
+                          [] (const auto& info)
+                          {
+                              return juce::String (info.param.name).replaceCharacter (' ', '_').replaceCharacter ('.', 'p').toStdString();
+                          });

@@ -49,7 +49,7 @@ public:
         home.deleteRecursively();
     }
 
-    juce::File settingsFile() const { return home.getChildFile ("KV-Sonics/KV-Vorel3_free.ini"); }
+    juce::File settingsFile() const { return home.getChildFile (".config/KV-Sonics/KV-Vorel3_free.ini"); }
 
     void writeSettingsText (const juce::String& text) const
     {
@@ -223,6 +223,10 @@ TEST_F (SettingsTest, BrokenSettingsFilesGiveTheDefaults)
         { "wrong types",
           "<PROPERTIES><VALUE name=\"openglonoff\" val=\"maybe\"/><VALUE name=\"window_width\" val=\"wide\"/>"
           "<VALUE name=\"window_height\" val=\"1.5\"/><VALUE name=\"basecolor\" val=\"purple\"/></PROPERTIES>" },
+        { "numbers out of range",
+          "<PROPERTIES><VALUE name=\"window_width\" val=\"-2147483648\"/><VALUE name=\"window_height\" val=\"99999999999999999999\"/>"
+          "<VALUE name=\"openglonoff\" val=\"0000000000000000000000\"/></PROPERTIES>" },
+        { "switch off", "<PROPERTIES><VALUE name=\"openglonoff\" val=\" -000\"/></PROPERTIES>" },
     };
 
     for (const auto& c : cases)
@@ -361,7 +365,7 @@ TEST_F (SettingsTest, ProcessorReadsSettingsAtConstructionAndWritesThemOnDestruc
         processor.folderChooser = [&] (const juce::File&, std::function<void (const juce::File&)> onChosen) { onChosen (chosen); };
         processor.choosePresetFolder();
         processor.setParameterNormalised (1, 0.3f);
-        kvtest::pumpMessages (400);
+        ASSERT_TRUE (kvtest::pumpUntil ([&] { return ! processor.isTimerRunning (2); })); // every timer an edit starts has run
 
         EXPECT_EQ (temp.storedValue ("presetLocation"), "/old/presets");
     }
@@ -377,7 +381,7 @@ TEST_F (SettingsTest, PresetNameGetsItsStarFromTheThreeHundredMillisecondTimer)
 {
     constexpr int presetModifiedTimer = 2;
     Kvvorel3_freeAudioProcessor processor;
-    kvtest::pumpMessages (150);
+    ASSERT_TRUE (kvtest::pumpUntil ([&] { return ! processor.isTimerRunning (3); })); // the start-up timers are done
 
     processor.setParameterNormalised (1, 0.3f);
     EXPECT_TRUE (processor.isTimerRunning (presetModifiedTimer));
@@ -392,6 +396,54 @@ TEST_F (SettingsTest, PresetNameGetsItsStarFromTheThreeHundredMillisecondTimer)
     EXPECT_FALSE (processor.isTimerRunning (presetModifiedTimer));
 
     processor.setParameterNormalised (1, 0.6f);
-    kvtest::pumpMessages (400);
+    ASSERT_TRUE (kvtest::pumpUntil ([&] { return ! processor.isTimerRunning (presetModifiedTimer); }));
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
+}
+
+TEST_F (SettingsTest, SettingsFileIsWrittenInTheUsersApplicationDataFolder)
+{
+    struct Case
+    {
+        const char* name;
+        const char* configHome; // nullptr: not set; "$HOME/..." under the temporary home
+        const char* expected;   // relative to the temporary home
+    };
+
+    const Case cases[] {
+        { "XDG_CONFIG_HOME set", "$HOME/elsewhere/config", "elsewhere/config/KV-Sonics/KV-Vorel3_free.ini" },
+        { "XDG_CONFIG_HOME not set", nullptr, ".config/KV-Sonics/KV-Vorel3_free.ini" },
+        { "XDG_CONFIG_HOME empty", "", ".config/KV-Sonics/KV-Vorel3_free.ini" },
+        { "XDG_CONFIG_HOME relative, so ignored", "relative/config", ".config/KV-Sonics/KV-Vorel3_free.ini" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        temp.home.getChildFile (".config").deleteRecursively();
+        temp.home.getChildFile ("elsewhere").deleteRecursively();
+
+        if (c.configHome == nullptr)
+            unsetenv ("XDG_CONFIG_HOME");
+        else
+            setenv ("XDG_CONFIG_HOME", juce::String (c.configHome).replace ("$HOME", temp.home.getFullPathName()).toRawUTF8(), 1);
+
+        const auto expected = temp.home.getChildFile (c.expected);
+        EXPECT_EQ (PluginSettingState::getSettingsFile(), expected);
+
+        {
+            PluginSettingState settings;
+            settings.loadSettings();
+            settings.setBaseColourString ("ff102030");
+            settings.saveSettings();
+        }
+
+        EXPECT_TRUE (expected.existsAsFile());
+        EXPECT_FALSE (temp.home.getChildFile ("KV-Sonics").exists()) << "no visible folder in the home folder";
+        EXPECT_FALSE (temp.home.getChildFile ("relative").exists());
+
+        // And it is read back from there.
+        PluginSettingState reader;
+        reader.loadSettings();
+        EXPECT_EQ (reader.getBaseColourString(), "ff102030");
+    }
 }

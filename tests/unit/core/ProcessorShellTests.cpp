@@ -128,3 +128,48 @@ TEST (ProcessorShell, LevelValuesShareTheEnginesSource)
     EXPECT_TRUE (in0.refersToSameSourceAs (processor.engine->getInputLevelValue (0)));
     EXPECT_TRUE (out1.refersToSameSourceAs (processor.engine->getOutputLevelValue (1)));
 }
+
+TEST (ProcessorShell, LatencyReportedByPrepareIsTheSignalsDelayFromTheFirstBlock)
+{
+    // Fully dry, the output is the input delayed by exactly what the host must
+    // compensate; the host reads the latency after prepare, before any block.
+    struct Case { double rate; int block; float filterMode; float limiter; };
+    const Case cases[] {
+        { 44100.0, 256, 0.0f, 0.0f }, { 48000.0, 64, 1.0f, 0.0f },
+        { 44100.0, 512, 0.0f, 1.0f }, { 96000.0, 128, 1.0f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, mode " << c.filterMode << ", limiter " << c.limiter);
+        Kvvorel3_freeAudioProcessor processor;
+        const auto set = [&] (const char* id, float v) { processor.setParameterNormalised (processor.parameterIds.indexOf (id), v); };
+        set ("filt_dw", 0.0f);
+        set ("filt_mode", c.filterMode);
+        set ("out_lim", c.limiter);
+
+        processor.prepareToPlay (c.rate, c.block);
+        const auto reported = processor.getLatencySamples();
+        ASSERT_GT (reported, 0);
+
+        juce::AudioBuffer<float> buffer (2, c.block);
+        juce::MidiBuffer midi;
+        int found = -1;
+
+        for (int b = 0; b < 40 && found < 0; ++b)
+        {
+            buffer.clear();
+            if (b == 0)
+                buffer.setSample (0, 0, 0.1f);
+
+            processor.processBlock (buffer, midi);
+
+            for (int i = 0; i < c.block && found < 0; ++i)
+                if (buffer.getSample (0, i) != 0.0f)
+                    found = b * c.block + i;
+        }
+
+        EXPECT_EQ (found, reported);
+        EXPECT_EQ (processor.getLatencySamples(), reported);
+    }
+}

@@ -473,14 +473,14 @@ TEST_F (StateDocumentTest, RestoreShowsTheNameWithoutMarkAndOpensNoUndoStep)
     processor.restoreStateFromXml (element.get());
     EXPECT_FALSE (processor.isTimerRunning (0)) << "undo transaction timer";
     EXPECT_FALSE (processor.isTimerRunning (2)) << "preset-modified timer";
-    kvtest::pumpMessages (400);
+    ASSERT_TRUE (kvtest::pumpPast (400)); // longer than either timer's interval
 
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Loaded");
 
     // The restore started no new undo step, so it is undone together with the
     // edit that follows it.
     set ("filt_amp", 0.2f);
-    kvtest::pumpMessages (120);
+    ASSERT_TRUE (kvtest::pumpUntil ([this] { return ! processor.isTimerRunning (0); }));
     processor.undo();
     EXPECT_EQ (value ("filt_amp"), ampBefore);
     EXPECT_EQ (value ("filt_dw"), filtDwBefore);
@@ -494,6 +494,46 @@ TEST_F (StateDocumentTest, NameThatAlreadyHoldsAStarGetsNoSecondOne)
     EXPECT_EQ (processor.getPresetNameValue().toString(), "init*");
 
     set ("filt_dw", 0.1f);
-    kvtest::pumpMessages (400);
+    ASSERT_TRUE (kvtest::pumpUntil ([this] { return ! processor.isTimerRunning (2); })); // the mark's timer ran
     EXPECT_EQ (processor.getPresetNameValue().toString(), "init*");
+}
+
+TEST_F (StateDocumentTest, NumbersAreReadStrictlyAndOutOfRangeReadsAsZero)
+{
+    struct Case
+    {
+        const char* text;
+        float expected; // normalised "svf_cf", after the parameter's clamp to 0..1
+    };
+
+    const Case cases[] {
+        { "0.25", 0.25f },
+        { "  0.75", 0.75f },
+        { "+0.5", 0.5f },
+        { "2.5e-1", 0.25f },
+        { "0.5abc", 0.5f },            // the number at the start, as JUCE reads it
+        { ".5", 0.5f },
+        { "-0.5", 0.0f },
+        { "7", 1.0f },
+        { "", 0.0f },
+        { "abc", 0.0f },
+        { "nan", 0.0f },
+        { "-inf", 0.0f },
+        { "1e400", 0.0f },
+        { "1e-400", 0.0f },
+        { "555555555e5555555555555555555555", 0.0f }, // the exponent overflowed JUCE's int
+        { "0.5e-5555555555555555555555555555", 0.0f },
+        { "0.00000000000000000000000000000000000000000000000000000000000000000000000001e73", 0.1f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        set ("svf_cf", 0.6f);
+        auto element = processor.createStateXml();
+        element->setAttribute ("svf_cf", c.text);
+        element->setAttribute ("pluginVersion", c.text);
+        processor.restoreStateFromXml (element.get());
+        EXPECT_NEAR (value ("svf_cf"), c.expected, 1.0e-6f);
+    }
 }

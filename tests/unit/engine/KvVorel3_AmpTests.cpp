@@ -2,6 +2,7 @@
 
 #include "engine/KvVorel3_Amp.h"
 #include "support/AllocationCounter.h"
+#include "support/SmallStack.h"
 
 #include <cmath>
 
@@ -152,4 +153,25 @@ TEST (KvVorel3_Amp, ProcessDoesNotAllocate)
         rig.runBlock();
 
     EXPECT_EQ (counter.getCount(), 0u);
+}
+
+TEST (KvVorel3_Amp, LargePreparedBlockWithAnAmpChangeRunsOnASmallAudioThreadStack)
+{
+    // A ramping juce::dsp::Gain keeps one value per sample on the stack; a host
+    // may prepare huge blocks and run them on a thread with a small stack.
+    constexpr int hugeBlock = 262144;
+    KvVorel3_Amp amp;
+    amp.prepare ({ 48000.0, (juce::uint32) hugeBlock, 2 });
+    juce::AudioBuffer<float> buffer (2, hugeBlock), sources (2, hugeBlock);
+    sources.clear();
+    buffer.clear();
+    amp.parameterChanged ("filt_amp", 0.2f);
+
+    const auto failure = kvtest::runOnSmallStack (512 * 1024, [&]
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        amp.process (juce::dsp::ProcessContextReplacing<float> (block), sources, hugeBlock);
+    });
+
+    EXPECT_EQ (failure, "");
 }

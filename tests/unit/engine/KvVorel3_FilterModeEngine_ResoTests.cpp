@@ -218,42 +218,49 @@ TEST (ResoEngine, RoutingModesMoveTheBandsAsTheirTextsSay)
 
 TEST (ResoEngine, SpreadPlacesTheSideBandsAcrossTheStereoField)
 {
-    // A tone on BP2 only (BP1 and BP3 far away, high resonance): its
-    // left/right ratio is the ratio of BP2's two mix gains.
+    // A tone on one band only (the other two far away, high resonance): its
+    // left/right ratio is the ratio of that band's two mix gains.
     struct Case
     {
         int mode;
+        int band; // 0..2 for BP1..BP3
         float spread;
         double leftOverRight;
     };
 
     const auto wide = std::sqrt (0.99) / std::sqrt (0.01); // about 0.995 / 0.1
 
+    // Mode 0 centres BP1, mode 1 BP2, mode 2 BP3; of the other two, the lower
+    // numbered leans left and the higher numbered leans right.
     const Case cases[] {
-        { 0, 0.0f, 1.0 }, { 0, 1.0f, wide },      // BP2 is a side band: left-leaning
-        { 1, 0.0f, 1.0 }, { 1, 1.0f, 1.0 },       // BP2 is the centred band
-        { 2, 0.0f, 1.0 }, { 2, 1.0f, 1.0 / wide } // BP2 is a side band: right-leaning
+        { 0, 0, 1.0f, 1.0 },  { 0, 1, 0.0f, 1.0 },  { 0, 1, 1.0f, wide }, { 0, 2, 1.0f, 1.0 / wide },
+        { 1, 0, 1.0f, wide }, { 1, 1, 0.0f, 1.0 },  { 1, 1, 1.0f, 1.0 },  { 1, 2, 1.0f, 1.0 / wide },
+        { 2, 0, 1.0f, wide }, { 2, 1, 0.0f, 1.0 },  { 2, 1, 1.0f, 1.0 / wide }, { 2, 2, 1.0f, 1.0 },
+        { 2, 0, 0.0f, 1.0 },  { 0, 2, 0.0f, 1.0 },
     };
+
+    const char* const bandIds[] { "reso_bp1", "reso_bp2", "reso_bp3" };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "mode " << c.mode << " spread " << c.spread);
+        SCOPED_TRACE (testing::Message() << "mode " << c.mode << " BP" << c.band + 1 << " spread " << c.spread);
         ResoRig rig;
         rig.set ("reso_mode", (float) c.mode);
         rig.set ("reso_sprd", c.spread);
         rig.set ("reso_reso", 1.0f);
-        rig.set ("reso_bp1", 0.0f);
-        rig.set ("reso_bp2", 0.5f);
-        rig.set ("reso_bp3", 1.0f);
 
-        // BP2's band runs on the 2x signal with host-rate coefficients, so it
+        // The band under test at 0.5, the others at the two ends of the range.
+        for (int b = 0, far = 0; b < 3; ++b)
+            rig.set (bandIds[b], b == c.band ? 0.5f : (float) far++);
+
+        // The band runs on the 2x signal with host-rate coefficients, so it
         // rings an octave above its nominal 759 Hz.
         for (int b = 0; b < ResoRig::blocksFor (1.0); ++b)
             rig.runSine (1500.0, 0.01f);
 
         const auto left = rms (rig.buffer.getReadPointer (0), blockSize);
         const auto right = rms (rig.buffer.getReadPointer (1), blockSize);
-        ASSERT_GT (right, 1.0e-4);
+        ASSERT_GT (juce::jmin (left, right), 1.0e-4);
         EXPECT_NEAR (left / right, c.leftOverRight, c.leftOverRight * 0.03);
     }
 }
@@ -400,4 +407,47 @@ TEST (ResoEngine, ProcessDoesNotAllocate)
         rig.runNoise (0.5f);
 
     EXPECT_EQ (counter.getCount(), 0u);
+}
+
+TEST (ResoEngine, HostPositionAndTempoReachBothSyncedLfos)
+{
+    ResoRig rig;
+    rig.set ("reso_mode", 1.0f); // LFO2 runs in modes 1 and 2
+    rig.set ("reso_lfo_dep", 1.0f);
+    rig.set ("reso_lfo_syncrate", 12.0f); // "1/4": one cycle per beat
+    rig.set ("reso_lfo_sync", 1.0f);
+
+    struct Step
+    {
+        float bpm;
+        float ppq;
+        float phaseAtBlockStart; // frac (ppq) at one cycle per beat
+    };
+
+    for (const auto& s : { Step { 100.0f, 7.25f, 0.25f }, Step { 150.0f, 3.5f, 0.5f }, Step { 75.0f, 10.125f, 0.125f } })
+    {
+        SCOPED_TRACE (testing::Message() << s.bpm << " bpm at ppq " << s.ppq);
+        rig.engine.setBpm (s.bpm);
+
+        juce::dsp::AudioBlock<float> block (rig.buffer);
+        rig.buffer.clear();
+        rig.engine.process (juce::dsp::ProcessContextReplacing<float> (block), rig.sources, s.ppq, true, blockSize);
+
+        // One block on from the host position, at the new tempo's beat rate.
+        const auto beatHz = s.bpm / 60.0f;
+        const auto expected = std::fmod (s.phaseAtBlockStart + (float) blockSize * beatHz / (float) sampleRate, 1.0f);
+
+        for (int l = 0; l < 2; ++l)
+        {
+            SCOPED_TRACE (l == 0 ? "LFO1" : "LFO2");
+            EXPECT_NEAR (rig.engine.getLfo (l).getRateTarget(), beatHz, 1.0e-4f);
+            EXPECT_NEAR (rig.engine.getLfo (l).getPhase(), expected, 2.0e-3f);
+        }
+    }
+
+    // Stopped, the position is not followed: the phases run on from where they are.
+    const auto before = rig.engine.getLfo (0).getPhase();
+    juce::dsp::AudioBlock<float> block (rig.buffer);
+    rig.engine.process (juce::dsp::ProcessContextReplacing<float> (block), rig.sources, 0.9f, false, blockSize);
+    EXPECT_NEAR (rig.engine.getLfo (0).getPhase(), std::fmod (before + (float) blockSize * 1.25f / (float) sampleRate, 1.0f), 2.0e-3f);
 }

@@ -8,6 +8,7 @@
 #include "engine/KvVorel3_MainEngine.h"
 #include "support/FakePlayHead.h"
 #include "support/MessagePump.h"
+#include "support/SmallStack.h"
 
 namespace
 {
@@ -106,7 +107,7 @@ protected:
 
 TEST_F (MainEngineTest, BlocksPassUntouchedUntilARealPrepare)
 {
-    // The placeholder spec is 1000 Hz, 10 samples, 2 channels: a prepare that matches it is skipped.
+    // The placeholder settings are 1000 Hz, 10 samples, 2 channels: a prepare that matches them is skipped.
     struct Case
     {
         double sampleRate;
@@ -375,18 +376,23 @@ TEST_F (MainEngineTest, LevelParametersMapToPlusMinusTwelveDecibels)
     }
 }
 
-TEST_F (MainEngineTest, LevelGainsRampFromZeroAfterTheFirstPrepareOnly)
+TEST_F (MainEngineTest, LevelGainsStartAtTheirSettingsAfterEveryPrepare)
 {
+    // Set before the first prepare, as a restored state is: no ramp from 0.
+    engine.parameterChanged ("in_lev", 1.0f);
     prepare (44100.0, 64);
     juce::AudioBuffer<float> buffer (2, 64);
     fill (buffer, constant (0.25f));
     processMeteredBlock (buffer);
+    EXPECT_NEAR ((double) engine.getInputLevelValue (0).getValue(), 0.25 * 3.98107, 1.0e-4);
 
-    // The input gain ramps per sample from 0 over 0.1 s: 64 of 4410 steps.
-    EXPECT_NEAR ((double) engine.getInputLevelValue (0).getValue(), 0.25 * 64.0 / 4410.0, 1.0e-5);
+    // A change ramps per sample over 0.1 s: 64 of 4410 steps into this block.
+    engine.parameterChanged ("in_lev", 0.5f);
+    fill (buffer, constant (0.25f));
+    processMeteredBlock (buffer);
+    EXPECT_NEAR ((double) engine.getInputLevelValue (0).getValue(), 0.25 * (3.98107 - (3.98107 - 1.0) / 4410.0), 1.0e-4);
 
-    settle (64, constant (0.25f));
-    prepare (44100.0, 128); // a real prepare again: gains jump to their last targets
+    prepare (44100.0, 128); // a real prepare again: the gain jumps to its setting
     fill (buffer, constant (0.25f));
     processMeteredBlock (buffer);
     EXPECT_NEAR ((double) engine.getInputLevelValue (0).getValue(), 0.25, 1.0e-7);
@@ -436,17 +442,20 @@ TEST_F (MainEngineTest, MetersReadBlockMaximaWithTinyJitterEvery45Ms)
     } counter;
     inputLeft.addListener (&counter);
 
+    // Blocks keep coming until five readings have arrived; their number is
+    // then checked against the time that took, read from the clock.
     const auto start = juce::Time::getMillisecondCounter();
-    while (juce::Time::getMillisecondCounter() - start < 450)
+    const auto done = kvtest::pumpUntil ([&]
     {
         buffer.clear();
         process (buffer);
-        kvtest::pumpMessages (5);
-    }
+        return counter.changes >= 5;
+    });
+    const auto elapsed = (int) (juce::Time::getMillisecondCounter() - start);
     inputLeft.removeListener (&counter);
 
-    EXPECT_GE (counter.changes, 3); // timers may lag on a busy machine
-    EXPECT_LE (counter.changes, 11);
+    EXPECT_TRUE (done);
+    EXPECT_LE (counter.changes, elapsed / 45 + 2) << elapsed << " ms"; // no faster than every 45 ms
 }
 
 TEST_F (MainEngineTest, TempoFollowsTheHostButNotZeroOrFailedReports)
@@ -583,4 +592,153 @@ TEST_F (MainEngineTest, NonFiniteInputOrParametersNeverReachTheOutput)
         }
         EXPECT_GT (buffer.getMagnitude (0, 64), 0.01f);
     }
+}
+
+TEST_F (MainEngineTest, HugePreparedBlockWithRampingGainsRunsOnASmallAudioThreadStack)
+{
+    // Every per-sample gain ramp of the chain at once, over one block of the
+    // largest prepared size, on a 512 KiB stack.
+    constexpr int hugeBlock = 262144;
+    prepare (48000.0, hugeBlock);
+    juce::AudioBuffer<float> buffer (2, hugeBlock);
+    fill (buffer, noise());
+
+    for (const auto* id : { "filt_amp", "in_lev", "out_lev", "out_byp" })
+        engine.parameterChanged (id, 0.3f);
+
+    const auto failure = kvtest::runOnSmallStack (512 * 1024, [&] { process (buffer); });
+    EXPECT_EQ (failure, "");
+}
+
+namespace
+{
+/** A wet path that is a plain delay by the engine's latency: the SVF as a
+    high-pass at its lowest cutoff, no resonance, no drive, and no limiter. */
+void makeWetPathTransparent (KvVorel3_MainEngine& e)
+{
+    e.parameterChanged ("filt_mode", 0.0f);
+    e.parameterChanged ("svf_mode", 1.0f);
+    e.parameterChanged ("svf_cf", 0.0f);
+    e.parameterChanged ("svf_reso", 0.0f);
+    e.parameterChanged ("svf_drive", 0.0f);
+    e.parameterChanged ("out_lim", 0.0f);
+}
+
+Generator tones()
+{
+    return [] (int channel, int i)
+    {
+        // Above the high-pass's phase shift, up to where a one-sample slip cancels.
+        double x = 0.0;
+        for (double hz : { 2000.0, 5000.0, 9000.0, 14000.0 })
+            x += 0.01 * std::sin (juce::MathConstants<double>::twoPi * hz * i / 48000.0 + channel);
+        return (float) x;
+    };
+}
+} // namespace
+
+TEST_F (MainEngineTest, HalfWetAddsTheDelayedDryInTimeWithTheWetPath)
+{
+    makeWetPathTransparent (engine);
+    engine.parameterChanged ("filt_dw", 0.5f);
+    prepare (48000.0, 128);
+
+    std::vector<float> in, out;
+    render (200, 128, tones(), &in, &out);
+    const auto latency = (size_t) engine.getLatencySamples();
+    ASSERT_GT (latency, 0u);
+
+    // Both halves delayed alike add up to one delayed copy; a slip between
+    // them is a comb filter, which the high tones fall into.
+    double inOut = 0.0, inIn = 0.0;
+    const size_t first = 150 * 128;
+    for (size_t j = first; j < out.size(); ++j)
+    {
+        inOut += (double) in[j - latency] * out[j];
+        inIn += (double) in[j - latency] * in[j - latency];
+    }
+
+    const auto gain = inOut / inIn;
+    double residual = 0.0, power = 0.0;
+    for (size_t j = first; j < out.size(); ++j)
+    {
+        const auto e = out[j] - gain * in[j - latency];
+        residual += e * e;
+        power += (double) out[j] * out[j];
+    }
+
+    EXPECT_NEAR (gain, std::sqrt (0.5) * 1.3, 0.03);
+    EXPECT_LT (std::sqrt (residual / power), 0.02);
+}
+
+TEST_F (MainEngineTest, DryWetIsALinearCrossfadeAtEveryPosition)
+{
+    const auto renderWith = [] (float wet)
+    {
+        KvVorel3_MainEngine e;
+        sendDefaults (e);
+        e.parameterChanged ("out_lim", 0.0f);
+        e.parameterChanged ("svf_cf", 0.4f);
+        e.parameterChanged ("svf_reso", 0.6f);
+        e.parameterChanged ("filt_dw", wet);
+        e.prepare ({ 44100.0, 64, 2 });
+
+        std::vector<float> out;
+        const auto gen = noise (3);
+        for (int b = 0, position = 0; b < 100; ++b, position += 64)
+        {
+            juce::AudioBuffer<float> buffer (2, 64);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 64; ++i)
+                    buffer.setSample (ch, i, 0.02f * gen (ch, position + i));
+
+            juce::dsp::AudioBlock<float> block (buffer);
+            e.process (juce::dsp::ProcessContextReplacing<float> (block));
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 64);
+        }
+        return out;
+    };
+
+    const auto dry = renderWith (0.0f);
+    const auto wet = renderWith (1.0f);
+
+    for (auto w : { 0.25f, 0.5f, 0.8f })
+    {
+        SCOPED_TRACE (w);
+        const auto mixed = renderWith (w);
+        double error = 0.0, power = 0.0;
+
+        for (size_t j = 0; j < mixed.size(); ++j)
+        {
+            const auto expected = w * wet[j] + (1.0f - w) * dry[j];
+            error += (double) (mixed[j] - expected) * (mixed[j] - expected);
+            power += (double) expected * expected;
+        }
+
+        ASSERT_GT (power, 0.0);
+        EXPECT_LT (std::sqrt (error / power), 1.0e-3);
+    }
+}
+
+TEST_F (MainEngineTest, ComingBackFromFullyWetReplaysNoStaleDrySamples)
+{
+    makeWetPathTransparent (engine);
+    engine.parameterChanged ("filt_dw", 0.5f);
+    prepare (48000.0, 100);
+    render (50, 100, noise()); // fills the dry delay line
+
+    // The ramp to fully wet (24 blocks) still feeds the dry line; then it idles.
+    engine.parameterChanged ("filt_dw", 1.0f);
+    render (30, 100, noise());
+    render (100, 100, constant (0.0f)); // the wet path rings out
+
+    engine.parameterChanged ("filt_dw", 0.5f);
+    std::vector<float> out;
+    render (10, 100, constant (0.0f), nullptr, &out);
+
+    float loudest = 0.0f;
+    for (auto x : out)
+        loudest = std::max (loudest, std::abs (x));
+
+    EXPECT_LT (loudest, 1.0e-6f);
 }

@@ -71,7 +71,6 @@ TEST_F (LfoFixture, SlowestFreeRateAdvancesThePhaseByRateOverSampleRate)
 
     const auto out = render (1000);
     EXPECT_NEAR ((out[999] - out[0]) / 999.0f, 0.01f / 44100.0f, 1.0e-10f);
-    EXPECT_NEAR (0.01f / 44100.0f, 2.27e-7f, 0.01e-7f);
 }
 
 TEST_F (LfoFixture, SyncDivisionsRunAtTheirMusicalRates)
@@ -194,7 +193,8 @@ TEST_F (LfoFixture, WaveShapesOverOneCycle)
         prepare (48000.0);
         lfo.setWave (wave);
         lfo.setPhase (0.25f);
-        EXPECT_NEAR (render (1)[0], atQuarter[wave], 0.01f);
+        // 1 % of the value: a wave that reads 0 where it should read 0.0039 fails.
+        EXPECT_NEAR (render (1)[0], atQuarter[wave], 0.01f * atQuarter[wave] + 1.0e-4f);
     }
 }
 
@@ -342,4 +342,34 @@ TEST (ModPhasor, WrapPhaseMatchesTheRemainderAfterDivisionByOne)
 
     EXPECT_EQ (ModPhasor::wrapPhase (std::nan ("")), 0.0f);
     EXPECT_EQ (ModPhasor::wrapPhase (INFINITY), 0.0f);
+}
+
+TEST_F (LfoFixture, AllTwentySevenDivisionsHaveTheirNameAndRate)
+{
+    struct Division { const char* name; float hzAt120; };
+
+    // Straight, triplet (x 1.5) and dotted (x 0.67) divisions of a bar of 2 s.
+    const Division divisions[ModLfo::numSyncDivisions] {
+        { "1/64", 32.0f },   { "1/32T", 24.0f },   { "1/64D", 21.44f },  { "1/32", 16.0f },   { "1/16T", 12.0f },
+        { "1/32D", 10.72f }, { "1/16", 8.0f },     { "1/8T", 6.0f },     { "1/16D", 5.36f },  { "1/8", 4.0f },
+        { "1/4T", 3.0f },    { "1/8D", 2.68f },    { "1/4", 2.0f },      { "1/2T", 1.5f },    { "1/4D", 1.34f },
+        { "1/2", 1.0f },     { "1/1T", 0.75f },    { "1/2D", 0.67f },    { "1/1", 0.5f },     { "2/1T", 0.375f },
+        { "1/1D", 0.335f },  { "2/1", 0.25f },     { "4/1T", 0.1875f },  { "2/1D", 0.1675f }, { "4/1", 0.125f },
+        { "8/1", 0.0625f },  { "16/1", 0.03125f },
+    };
+
+    for (int i = 0; i < ModLfo::numSyncDivisions; ++i)
+    {
+        const auto& d = divisions[i];
+        SCOPED_TRACE (juce::String (i) + " " + d.name);
+        EXPECT_STREQ (ModLfo::syncDivisionNames[i], d.name);
+        EXPECT_NEAR (tempoSyncRate (i, 120.0f), d.hzAt120, d.hzAt120 * 1.0e-5f);
+        EXPECT_NEAR (tempoSyncRate (i, 90.0f), d.hzAt120 * 0.75f, d.hzAt120 * 1.0e-5f);
+
+        prepare (48000.0);
+        lfo.setSyncDivision (i);
+        lfo.setSync (true);
+        lfo.reset();
+        EXPECT_NEAR (measureRateHz (48000.0f), d.hzAt120, d.hzAt120 * 1.0e-3f);
+    }
 }

@@ -85,8 +85,7 @@ TEST (RealTimeSafety, ProcessBlockNeverAllocatesWhileParametersAndTransportChang
                                                << counter.getFirstSize() << " bytes";
         }
 
-        kvtest::pumpMessages (50);
-        EXPECT_GT (meterListener.readings, 0);
+        EXPECT_TRUE (kvtest::pumpUntil ([&] { return meterListener.readings > 0; }));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/ParameterTable.h"
 #include "engine/KvVorel3_FilterModeEngine_SVF.h"
 #include "support/AllocationCounter.h"
+#include "support/SignalAnalysis.h"
 
 namespace
 {
@@ -136,9 +137,12 @@ TEST (SvfEngine, ModesGiveLowBandAndHighPassWithEqualPowerBlends)
     struct Case { float mode; float lowGain; float highGain; float centreMin; };
     const Case cases[] {
         { 0.0f, 1.0f, 0.0f, 0.3f },                 // low-pass
+        { 0.1f, std::sqrt (0.8f), 0.0f, 0.3f },     // mostly LP: sqrt(0.8) LP, sqrt(0.2) BP
         { 0.25f, std::sqrt (0.5f), 0.0f, 0.3f },    // LP and BP at sqrt(0.5) each
+        { 0.4f, std::sqrt (0.2f), 0.0f, 0.3f },     // mostly BP
         { 0.5f, 0.0f, 0.0f, 0.5f },                 // band-pass: only the centre passes
         { 0.75f, 0.0f, std::sqrt (0.5f), 0.3f },    // BP and HP at sqrt(0.5) each
+        { 0.9f, 0.0f, std::sqrt (0.8f), 0.3f },     // mostly HP
         { 1.0f, 0.0f, 1.0f, 0.3f },                 // high-pass
     };
 
@@ -262,6 +266,43 @@ TEST (SvfEngine, DriveSetsTheSmallSignalGainBeforeOrAfterTheFilter)
 
         EXPECT_NEAR (svf.sineGain (200.0f, 1.0e-4f)[0], c.expectedGain, c.expectedGain * 0.01f);
     }
+}
+
+TEST (SvfEngine, LoudDriveBeforeTheFilterIsFilteredAfterItIsNot)
+{
+    // A loud 100 Hz tone, full drive, a low cutoff. Before the filter, the
+    // drive's odd harmonics are filtered away; after it, they are what the
+    // drive adds to the filtered tone, and the peak is the shaper's bound.
+    struct Result { double thirdOverFundamental; float peak; };
+
+    const auto run = [] (float prePost)
+    {
+        SvfEngine svf;
+        svf.set ("svf_drive", 1.0f);
+        svf.set ("svf_drive_prepost", prePost);
+        svf.set ("svf_cf", 0.3f);
+        svf.set ("svf_mode", 0.0f);
+
+        const int settle = (int) sampleRate / 2, measure = (int) sampleRate / 2;
+        juce::AudioBuffer<float> audio (2, settle + measure);
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                audio.setSample (ch, i, (float) std::sin (juce::MathConstants<double>::twoPi * 100.0 * i / sampleRate));
+
+        svf.play (audio);
+        const std::vector<float> tail (audio.getReadPointer (0) + settle, audio.getReadPointer (0) + settle + measure);
+        const auto fundamental = kvtest::magnitudeAt (tail, 100.0, sampleRate);
+        const auto third = kvtest::magnitudeAt (tail, 300.0, sampleRate);
+        return Result { third / fundamental, audio.findMinMax (0, settle, measure).getEnd() };
+    };
+
+    const auto pre = run (0.0f);
+    const auto post = run (1.0f);
+
+    EXPECT_GT (post.thirdOverFundamental, 0.1);
+    EXPECT_GT (post.thirdOverFundamental, 4.0 * pre.thirdOverFundamental);
+    EXPECT_LE (post.peak, 2.0f * 1.05f); // the shaper's bound of 1, doubled after downsampling
+    EXPECT_GT (pre.peak, 0.0f);
 }
 
 TEST (SvfEngine, DriveSaturatesLoudSignals)

@@ -48,19 +48,14 @@ enum class KnobKind
     bipolar
 };
 
-std::unique_ptr<KvCLAF_Base> makeLook (KnobKind kind)
+std::unique_ptr<KvKnobLookBase> makeLook (KnobKind kind)
 {
     if (kind == KnobKind::normal)
         return std::make_unique<KvVorel3_CLAF_NormalKnob>();
     return std::make_unique<KvVorel3_CLAF_BipolarKnob>();
 }
 
-int buildCount (KvCLAF_Base& look)
-{
-    if (auto* normal = dynamic_cast<KvVorel3_CLAF_NormalKnob*> (&look))
-        return normal->getGeometryBuildCount();
-    return dynamic_cast<KvVorel3_CLAF_BipolarKnob&> (look).getGeometryBuildCount();
-}
+int buildCount (KvKnobLookBase& look) { return look.getGeometryBuildCount(); }
 
 const char* kindName (KnobKind kind) { return kind == KnobKind::normal ? "normal" : "bipolar"; }
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "unit/gui/toolkit/LookRenderProbe.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace kvtest
@@ -16,14 +18,7 @@ public:
 /** Pixels whose alpha is above the threshold. */
 inline int countOpaquePixels (const juce::Image& image, int minAlpha = 40)
 {
-    int count = 0;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() > minAlpha)
-                ++count;
-
-    return count;
+    return lookprobe::countPixels (image, image.getBounds(), [=] (juce::Colour c) { return c.getAlpha() > minAlpha; });
 }
 
 /** The horizontal span of pixels that differ from `background`; empty when none do. */

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <stdlib.h>
+
+#include "core/Kvvorel3_freeAudioProcessor.h"
+#include "gui/editor/KvEditorDialogs.h"
+#include "gui/editor/Kvvorel3_freeAudioProcessorEditor.h"
+#include "support/MessagePump.h"
+
+namespace kvtest
+{
+/** Gives the test its own HOME and XDG folders, so the settings file and the
+    preset folder start empty and no other test process shares them. */
+class TempHome
+{
+public:
+    TempHome()
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("kv-editor-home-XXXXXX").getFullPathName().toStdString();
+        if (mkdtemp (pattern.data()) == nullptr)
+            std::abort();
+
+        home = juce::File (juce::String (pattern));
+
+        for (auto& v : saved)
+        {
+            const auto* old = std::getenv (v.name);
+            v.wasSet = old != nullptr;
+            v.value = old != nullptr ? old : "";
+        }
+
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TempHome()
+    {
+        for (const auto& v : saved)
+        {
+            if (v.wasSet)
+                setenv (v.name, v.value.c_str(), 1);
+            else
+                unsetenv (v.name);
+        }
+
+        home.deleteRecursively();
+    }
+
+    juce::File home;
+
+private:
+    struct SavedVariable
+    {
+        const char* name;
+        bool wasSet;
+        std::string value;
+    };
+
+    SavedVariable saved[4] { { "HOME", false, {} }, { "XDG_CONFIG_HOME", false, {} },
+                             { "XDG_DATA_HOME", false, {} }, { "XDG_CACHE_HOME", false, {} } };
+};
+
+/** Stands in for the user: records what the editor showed or opened and
+    answers at once. */
+class FakeDialogs : public KvEditorDialogs
+{
+public:
+    struct Record
+    {
+        juce::StringArray questions, messages, chooserTitles, openedFolders, openedUrls;
+    };
+
+    explicit FakeDialogs (std::shared_ptr<Record> r) : record (std::move (r)) {}
+
+    void askOkCancel (juce::MessageBoxIconType, const juce::String&, const juce::String& message,
+                      std::function<void (bool)> onAnswer) override
+    {
+        record->questions.add (message);
+        if (onAnswer)
+            onAnswer (answerOk);
+    }
+
+    void showMessage (juce::MessageBoxIconType, const juce::String&, const juce::String& message,
+                      const juce::String&) override
+    {
+        record->messages.add (message);
+    }
+
+    void chooseFile (const juce::String& title, const juce::File&, const juce::String&, int,
+                     std::function<void (const juce::File&)> onChosen) override
+    {
+        record->chooserTitles.add (title);
+        if (onChosen)
+            onChosen (chosenFile);
+    }
+
+    bool openFolder (const juce::File& folder) override
+    {
+        record->openedFolders.add (folder.getFullPathName());
+        return true;
+    }
+
+    bool openUrl (const juce::URL& url) override
+    {
+        record->openedUrls.add (url.toString (false));
+        return true;
+    }
+
+    bool answerOk = true;
+    juce::File chosenFile;
+
+private:
+    std::shared_ptr<Record> record;
+};
+
+/** A processor and its editor in a fresh HOME, with the dialogs answered by a fake. */
+struct EditorFixture : public ::testing::Test
+{
+    TempHome temp;
+    std::unique_ptr<Kvvorel3_freeAudioProcessor> processor { std::make_unique<Kvvorel3_freeAudioProcessor>() };
+    std::shared_ptr<FakeDialogs::Record> shown { std::make_shared<FakeDialogs::Record>() };
+    FakeDialogs* fakeDialogs = nullptr;
+    std::unique_ptr<Kvvorel3_freeAudioProcessorEditor> editor;
+
+    juce::File settingsFile() const { return processor->appProperties.getUserSettings()->getFile(); }
+
+    /** A value of the settings file on disk, or "<no file>" / "<no key>". */
+    juce::String storedValue (const char* key) const
+    {
+        const auto xml = juce::parseXML (settingsFile());
+        if (xml == nullptr)
+            return "<no file>";
+
+        for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
+            if (e->getStringAttribute ("name") == key)
+                return e->getStringAttribute ("val");
+
+        return "<no key>";
+    }
+
+    void openEditor()
+    {
+        editor = std::make_unique<Kvvorel3_freeAudioProcessorEditor> (*processor);
+        auto dialogs = std::make_unique<FakeDialogs> (shown);
+        fakeDialogs = dialogs.get();
+        editor->setDialogs (std::move (dialogs));
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+    }
+};
+} // namespace kvtest

@@ -1,0 +1,390 @@
+// The editor of the built VST3 and VST2 modules in real top-level windows on
+// an X display (scripts/with-display.sh provides one), driven and read back
+// from outside the plug-in the way a user and a DAW see it: window pixels from
+// the X server, pointer and keys through XTEST, windows counted on the server.
+
+#include "host/HostFixture.h"
+#include "window/HostEditorWindow.h"
+#include "window/WindowTestSupport.h"
+#include "window/X11Probe.h"
+
+#include <X11/keysym.h>
+
+using namespace kvhost;
+
+namespace
+{
+// A drawn editor has antialiased text and several fills; a window nobody
+// painted shows one or two colours.
+constexpr int paintedColours = 16;
+
+constexpr int defaultWidth = 838, defaultHeight = 301;
+constexpr int minWidth = 479, minHeight = 172, maxWidth = 9584, maxHeight = 3440;
+constexpr double aspect = 1198.0 / 430.0;
+
+// The top bar's Menu button at the default size, in editor pixels.
+const juce::Point<int> menuButtonAtDefaultSize { 279, 13 };
+// "Use OpenGL" is the eighth entry of the main menu; separators take no key step.
+constexpr int openGlMenuEntry = 8;
+
+juce::String formatTag (const ModuleUnderTest& m) { return juce::String (m.formatName) == "VST3" ? "vst3" : "vst2"; }
+
+/** Host-side setup shared by the window tests: the display probe, loading,
+    opening and closing editor windows, reading them back. */
+class EditorWindow : public ::testing::TestWithParam<ModuleUnderTest>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (probe.isOpen()) << "cannot open the X display";
+        kvwin::getSettingsFile().deleteFile();
+        errorsAtStart = X11Probe::getErrorCount();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ (X11Probe::getErrorCount(), errorsAtStart) << "last X error: " << X11Probe::getLastErrorText();
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        auto instance = host.load (GetParam(), 48000.0, 512);
+        // The plug-in's JUCE opens its display with the instance and puts in its own silent handler.
+        probe.watchErrors();
+        // What an editor leaves behind is measured against the windows that exist without one.
+        windowsWithoutEditor = probe.listDescendants (probe.getRootWindow());
+        return instance;
+    }
+
+    std::unique_ptr<HostEditorWindow> open (juce::AudioPluginInstance& instance, juce::Point<int> topLeft = { 40, 60 })
+    {
+        auto window = std::make_unique<HostEditorWindow> (instance, topLeft);
+        probe.watchErrors();
+        return window;
+    }
+
+    /** The editor's pixels as the X server shows them. */
+    juce::Image grabEditor (const HostEditorWindow& window)
+    {
+        probe.sync();
+        auto image = probe.grabWindow (window.getNativeWindow());
+        auto* editor = window.getEditor();
+
+        if (! image.isValid() || editor == nullptr)
+            return {};
+
+        const auto area = window.getLocalArea (editor, editor->getLocalBounds()).getIntersection (image.getBounds());
+        return image.getClippedImage (area).createCopy();
+    }
+
+    bool waitUntilPainted (const HostEditorWindow& window)
+    {
+        return kvwin::runUntil ([&] { return kvwin::countColours (grabEditor (window)) >= paintedColours; });
+    }
+
+    /** Closes a window as a DAW does, with two guards for JUCE 7.0.5's hosting
+        code (host-side races, not the plug-in's): its XEmbed code queues calls
+        that hold a raw pointer to the embedding component, so everything queued
+        runs first; and its VST2 window paints into the plug-in's X window
+        through the host's own connection, so that output reaches the server
+        (the pointer query is a round trip) before the plug-in destroys the window. */
+    static void close (std::unique_ptr<HostEditorWindow>& window)
+    {
+        kvwin::runUntilIdle();
+        juce::Desktop::getInstance().getMousePosition();
+        window.reset();
+    }
+
+    /** Closes the editor's window and waits until nothing of it shows on the
+        server: no window of it mapped, no menu left open. (Unmapped helper
+        windows may stay; the repeated-opening test checks that they do not pile up.) */
+    void closeAndExpectNothingLeftOnScreen (std::unique_ptr<HostEditorWindow>& window)
+    {
+        close (window);
+        EXPECT_TRUE (kvwin::runUntil ([&] { return newWindows (true).empty(); }))
+            << "windows left on screen after closing the editor: " << describeAll (newWindows (true));
+    }
+
+    static std::string describeAll (const std::vector<juce::String>& windows)
+    {
+        juce::StringArray lines;
+        for (const auto& w : windows)
+            lines.add (w);
+        return lines.joinIntoString (", ").toStdString();
+    }
+
+    /** Windows that did not exist before the editor opened (only the mapped ones, or all). */
+    std::vector<juce::String> newWindows (bool viewableOnly)
+    {
+        probe.sync();
+        std::vector<juce::String> result;
+
+        for (auto w : probe.listDescendants (probe.getRootWindow()))
+            if (std::find (windowsWithoutEditor.begin(), windowsWithoutEditor.end(), w) == windowsWithoutEditor.end()
+                && (! viewableOnly || probe.isViewable (w)))
+                result.push_back (probe.describe (w));
+
+        return result;
+    }
+
+    int countWindowsIn (const HostEditorWindow& window)
+    {
+        probe.sync();
+        return probe.countDescendants (window.getNativeWindow());
+    }
+
+    static juce::Rectangle<int> editorSize (const HostEditorWindow& window)
+    {
+        auto* editor = window.getEditor();
+        return editor != nullptr ? editor->getLocalBounds() : juce::Rectangle<int> {};
+    }
+
+    /** Whether the editor opened at the size a fresh installation gives it;
+        JUCE's generic editor, which stands in until the plug-in has its own, does not. */
+    static bool isFullEditor (const HostEditorWindow& window)
+    {
+        return editorSize (window) == juce::Rectangle<int> (defaultWidth, defaultHeight);
+    }
+
+    /** Drags the editor's resize corner by `delta` and waits for the window to follow. */
+    juce::Rectangle<int> dragCorner (HostEditorWindow& window, juce::Point<int> delta)
+    {
+        const auto before = editorSize (window);
+        const auto corner = window.getEditorScreenBounds().getBottomRight() - juce::Point<int> (3, 3);
+        probe.drag (corner, corner + delta, [] { kvwin::runFor (30); });
+        kvwin::runUntil ([&] { return editorSize (window) != before; }, 5000);
+        // Let the last resize reach the host before reading it back.
+        const auto settled = [&] { const auto s = editorSize (window); kvwin::runFor (100); return s == editorSize (window); };
+        kvwin::runUntil (settled, 3000);
+        return editorSize (window);
+    }
+
+    void click (const HostEditorWindow& window, juce::Point<int> inEditor)
+    {
+        probe.movePointer (window.getEditorScreenBounds().getPosition() + inEditor);
+        kvwin::runFor (50);
+        probe.pressButton (true);
+        kvwin::runFor (50);
+        probe.pressButton (false);
+    }
+
+    /** Clicks Menu in the top bar and waits for the menu's window. */
+    bool openMainMenu (const HostEditorWindow& window)
+    {
+        click (window, menuButtonAtDefaultSize);
+        return kvwin::runUntil ([&] { return ! probe.findPopupWindows().empty(); });
+    }
+
+    void chooseMenuEntry (int entry)
+    {
+        for (int i = 0; i < entry; ++i)
+        {
+            probe.tapKey (XK_Down);
+            kvwin::runFor (30);
+        }
+
+        probe.tapKey (XK_Return);
+    }
+
+    X11Probe probe;
+    PluginHost host;
+    std::vector<X11Probe::WindowId> windowsWithoutEditor;
+    int errorsAtStart = 0;
+};
+
+#define SKIP_UNLESS_FULL_EDITOR(window) \
+    if (! isFullEditor (window)) \
+        GTEST_SKIP() << "the module shows JUCE's generic editor (" << editorSize (window).toString() << ")"
+} // namespace
+
+TEST_P (EditorWindow, OpensPaintedInBothEngineModesAndClosesWithoutLeftovers)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    for (const int mode : { 0, 1 })
+    {
+        SCOPED_TRACE ("filt_mode " + std::to_string (mode));
+        setParameterByName (*instance, "Filter Mode", (float) mode);
+
+        auto window = open (*instance);
+        ASSERT_NE (window->getEditor(), nullptr);
+        ASSERT_TRUE (waitUntilPainted (*window)) << "colours shown: " << kvwin::countColours (grabEditor (*window));
+
+        const auto shot = grabEditor (*window);
+        kvwin::saveScreenshot (shot, formatTag (GetParam()) + "-mode" + juce::String (mode) + "-default");
+
+        if (isFullEditor (*window))
+        {
+            // The product's background and title colours are on screen, not only JUCE's.
+            const juce::Image::BitmapData pixels (shot, juce::Image::BitmapData::readOnly);
+            EXPECT_EQ (pixels.getPixelColour (2, 2).getARGB(), 0xff000000u);
+            EXPECT_EQ (pixels.getPixelColour (6, 250).getARGB(), 0xff2f3337u);
+        }
+
+        closeAndExpectNothingLeftOnScreen (window);
+    }
+}
+
+TEST_P (EditorWindow, OpensAndClosesFiftyTimesOnOneInstance)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+
+    size_t helperWindowsAfterFirstClose = 0;
+
+    for (int i = 0; i < 50; ++i)
+    {
+        SCOPED_TRACE ("opening " + std::to_string (i + 1));
+        auto window = open (*instance, { 40 + 7 * (i % 10), 60 + 5 * (i % 10) });
+        ASSERT_TRUE (waitUntilPainted (*window));
+
+        // Audio keeps running between the openings.
+        const auto block = play (*instance, 1, 512, [] (int64_t n) { const auto s = 0.3f * std::sin (0.05f * (float) n); return std::pair { s, s }; });
+        ASSERT_TRUE (allFinite (block));
+
+        closeAndExpectNothingLeftOnScreen (window);
+        ASSERT_EQ (X11Probe::getErrorCount(), errorsAtStart) << X11Probe::getLastErrorText();
+
+        if (i == 0)
+            helperWindowsAfterFirstClose = newWindows (false).size();
+    }
+
+    // Fifty editors leave no more behind than the first did.
+    EXPECT_TRUE (kvwin::runUntil ([&] { return newWindows (false).size() <= helperWindowsAfterFirstClose; }))
+        << "after the first close: " << helperWindowsAfterFirstClose << ", now: " << describeAll (newWindows (false));
+
+    instance->releaseResources();
+}
+
+TEST_P (EditorWindow, TwoInstancesShowTheirEditorsAtOnce)
+{
+    auto first = load();
+    auto second = load();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    auto firstWindow = open (*first, { 20, 40 });
+    auto secondWindow = open (*second, { 20, 40 + firstWindow->getHeight() + 60 });
+    ASSERT_TRUE (waitUntilPainted (*firstWindow));
+    ASSERT_TRUE (waitUntilPainted (*secondWindow));
+
+    // The two editors share one module and one look: closing either leaves the other whole.
+    close (firstWindow);
+    secondWindow->getEditor()->repaint();
+    ASSERT_TRUE (waitUntilPainted (*secondWindow));
+    kvwin::saveScreenshot (grabEditor (*secondWindow), formatTag (GetParam()) + "-second-instance");
+
+    firstWindow = open (*first, { 20, 40 });
+    ASSERT_TRUE (waitUntilPainted (*firstWindow));
+
+    close (secondWindow);
+    close (firstWindow);
+    EXPECT_TRUE (kvwin::runUntil ([&] { return newWindows (true).empty(); })) << describeAll (newWindows (true));
+}
+
+TEST_P (EditorWindow, ResizeCornerKeepsTheLimitsAndAspectAndTheSizeIsRemembered)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    auto window = open (*instance);
+    ASSERT_TRUE (waitUntilPainted (*window));
+    SKIP_UNLESS_FULL_EDITOR (*window);
+
+    // Far past the top-left corner: the smallest size.
+    const auto smallest = dragCorner (*window, { -2000, -2000 });
+    EXPECT_EQ (smallest.getWidth(), minWidth);
+    EXPECT_NEAR (smallest.getHeight(), minHeight, 1);
+    ASSERT_TRUE (waitUntilPainted (*window));
+    kvwin::saveScreenshot (grabEditor (*window), formatTag (GetParam()) + "-mode0-min");
+
+    // Along the diagonal to about 1780 wide, which this screen holds; the height follows at 1198:430.
+    const auto large = dragCorner (*window, { 1300, (int) (1300 / aspect) });
+    EXPECT_NEAR (large.getWidth(), minWidth + 1300, 3);
+    EXPECT_LE (large.getWidth(), maxWidth);
+    EXPECT_LE (large.getHeight(), maxHeight);
+    EXPECT_NEAR ((double) large.getWidth() / large.getHeight(), aspect, 0.01);
+    ASSERT_TRUE (waitUntilPainted (*window));
+    kvwin::saveScreenshot (grabEditor (*window), formatTag (GetParam()) + "-mode0-large");
+
+    setParameterByName (*instance, "Filter Mode", 1.0f);
+    const auto mode0 = grabEditor (*window);
+    EXPECT_TRUE (kvwin::runUntil ([&] { return grabEditor (*window).getPixelAt (large.getWidth() / 2, large.getHeight() / 2)
+                                               != mode0.getPixelAt (large.getWidth() / 2, large.getHeight() / 2)
+                                           || kvwin::countColours (grabEditor (*window)) != kvwin::countColours (mode0); }))
+        << "the filter page did not change with the engine mode";
+    kvwin::saveScreenshot (grabEditor (*window), formatTag (GetParam()) + "-mode1-large");
+
+    // The settings file gets the size after the resizing stops.
+    EXPECT_TRUE (kvwin::runUntil ([&] { return kvwin::readSetting ("window_width") == juce::String (large.getWidth()); }))
+        << "stored width: " << kvwin::readSetting ("window_width");
+    close (window);
+
+    window = open (*instance);
+    ASSERT_TRUE (waitUntilPainted (*window));
+    EXPECT_EQ (editorSize (*window), large);
+    kvwin::saveScreenshot (grabEditor (*window), formatTag (GetParam()) + "-mode1-reopened");
+
+    // Back at the small end with the other engine mode.
+    dragCorner (*window, { -3000, -3000 });
+    ASSERT_TRUE (waitUntilPainted (*window));
+    kvwin::saveScreenshot (grabEditor (*window), formatTag (GetParam()) + "-mode1-min");
+    closeAndExpectNothingLeftOnScreen (window);
+}
+
+TEST_P (EditorWindow, OpenGLRendersFromTheSettingsAndTogglesFromTheMainMenu)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    auto window = open (*instance);
+    ASSERT_TRUE (waitUntilPainted (*window));
+    SKIP_UNLESS_FULL_EDITOR (*window);
+    const auto softwareWindows = countWindowsIn (*window);
+    close (window);
+    instance.reset();
+
+    // An earlier session chose OpenGL: the editor opens with its GL surface, a child window of its own.
+    kvwin::writeSetting ("openglonoff", "1");
+    instance = load();
+    window = open (*instance);
+    ASSERT_TRUE (waitUntilPainted (*window));
+    EXPECT_TRUE (kvwin::runUntil ([&] { return countWindowsIn (*window) == softwareWindows + 1; }))
+        << "windows in the editor: " << countWindowsIn (*window) << ", without OpenGL " << softwareWindows;
+    kvwin::saveScreenshot (grabEditor (*window), formatTag (GetParam()) + "-opengl");
+
+    // Off through the main menu, the editor still drawn; then on again.
+    for (const int expectedWindows : { softwareWindows, softwareWindows + 1 })
+    {
+        ASSERT_TRUE (openMainMenu (*window));
+        chooseMenuEntry (openGlMenuEntry);
+        EXPECT_TRUE (kvwin::runUntil ([&] { return probe.findPopupWindows().empty() && countWindowsIn (*window) == expectedWindows; }))
+            << "windows in the editor: " << countWindowsIn (*window) << ", expected " << expectedWindows;
+        window->getEditor()->repaint();
+        EXPECT_TRUE (waitUntilPainted (*window));
+    }
+
+    closeAndExpectNothingLeftOnScreen (window);
+}
+
+TEST_P (EditorWindow, ClosingWithTheMainMenuOpenLeavesNoMenuBehind)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    auto window = open (*instance);
+    ASSERT_TRUE (waitUntilPainted (*window));
+    SKIP_UNLESS_FULL_EDITOR (*window);
+
+    ASSERT_TRUE (openMainMenu (*window)) << "no menu window appeared";
+    closeAndExpectNothingLeftOnScreen (window);
+
+    // The instance and its next editor are unharmed.
+    window = open (*instance);
+    EXPECT_TRUE (waitUntilPainted (*window));
+    closeAndExpectNothingLeftOnScreen (window);
+}
+
+INSTANTIATE_TEST_SUITE_P (Modules, EditorWindow, bothModules(), moduleName);

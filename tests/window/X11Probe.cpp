@@ -1,0 +1,247 @@
+#include "X11Probe.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
+#include <mutex>
+#include <unordered_set>
+
+namespace
+{
+std::atomic<int> foreignErrors { 0 };
+std::atomic<Display*> probeDisplay { nullptr };
+std::mutex lastErrorLock;
+std::string lastError;
+
+int countingErrorHandler (Display* d, XErrorEvent* e)
+{
+    char text[128] = {};
+    XGetErrorText (d, e->error_code, text, sizeof (text));
+    const auto description = std::string (text) + " (request " + std::to_string ((int) e->request_code) + "."
+                             + std::to_string ((int) e->minor_code) + ", resource 0x" + juce::String::toHexString ((juce::int64) e->resourceid).toStdString() + ")";
+
+    // The probe's own requests may race a window that is going away; those are not the plug-in's errors.
+    if (d == probeDisplay.load())
+        return 0;
+
+    ++foreignErrors;
+    std::fprintf (stderr, "X error: %s\n", description.c_str());
+    const std::lock_guard<std::mutex> lock (lastErrorLock);
+    lastError = description;
+    return 0;
+}
+
+int channelShift (unsigned long mask)
+{
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0)
+    {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+} // namespace
+
+X11Probe::X11Probe()
+{
+    XInitThreads();
+    display = XOpenDisplay (nullptr);
+    probeDisplay = display;
+    watchErrors();
+}
+
+X11Probe::~X11Probe()
+{
+    if (display != nullptr)
+    {
+        probeDisplay = nullptr;
+        XCloseDisplay (display);
+    }
+}
+
+void X11Probe::watchErrors()
+{
+    XSetErrorHandler (countingErrorHandler);
+}
+
+int X11Probe::getErrorCount() { return foreignErrors.load(); }
+
+std::string X11Probe::getLastErrorText()
+{
+    const std::lock_guard<std::mutex> lock (lastErrorLock);
+    return lastError;
+}
+
+juce::Image X11Probe::grabWindow (WindowId window)
+{
+    if (display == nullptr)
+        return {};
+
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return {};
+
+    auto* xImage = XGetImage (display, window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap);
+    if (xImage == nullptr)
+        return {};
+
+    juce::Image image (juce::Image::RGB, attributes.width, attributes.height, false);
+    const auto rs = channelShift (xImage->red_mask), gs = channelShift (xImage->green_mask), bs = channelShift (xImage->blue_mask);
+
+    {
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < attributes.height; ++y)
+        {
+            for (int x = 0; x < attributes.width; ++x)
+            {
+                const auto p = XGetPixel (xImage, x, y);
+                pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p & xImage->red_mask) >> rs),
+                                                           (juce::uint8) ((p & xImage->green_mask) >> gs),
+                                                           (juce::uint8) ((p & xImage->blue_mask) >> bs)));
+            }
+        }
+    }
+
+    XDestroyImage (xImage);
+    return image;
+}
+
+X11Probe::WindowId X11Probe::getRootWindow() const
+{
+    return display != nullptr ? DefaultRootWindow (display) : 0;
+}
+
+std::vector<X11Probe::WindowId> X11Probe::listDescendants (WindowId window)
+{
+    std::vector<WindowId> result;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (display == nullptr || XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return result;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        result.push_back (children[i]);
+        const auto below = listDescendants (children[i]);
+        result.insert (result.end(), below.begin(), below.end());
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return result;
+}
+
+bool X11Probe::isViewable (WindowId window)
+{
+    XWindowAttributes attributes {};
+    return display != nullptr && XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+std::string X11Probe::describe (WindowId window)
+{
+    std::string text = "0x" + juce::String::toHexString ((juce::int64) window).toStdString();
+    XWindowAttributes attributes {};
+
+    if (display == nullptr || XGetWindowAttributes (display, window, &attributes) == 0)
+        return text + " (gone)";
+
+    XClassHint hint {};
+    if (XGetClassHint (display, window, &hint) != 0)
+    {
+        text += std::string (" ") + (hint.res_name != nullptr ? hint.res_name : "") + "/" + (hint.res_class != nullptr ? hint.res_class : "");
+        XFree (hint.res_name);
+        XFree (hint.res_class);
+    }
+
+    return text + " " + std::to_string (attributes.width) + "x" + std::to_string (attributes.height)
+           + (attributes.map_state == IsViewable ? " viewable" : " unmapped")
+           + (attributes.override_redirect ? " override-redirect" : "");
+}
+
+std::vector<X11Probe::WindowId> X11Probe::findPopupWindows()
+{
+    std::vector<WindowId> result;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (display == nullptr || XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+        return result;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0
+            && attributes.override_redirect && attributes.map_state == IsViewable)
+            result.push_back (children[i]);
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return result;
+}
+
+juce::Rectangle<int> X11Probe::getRootBounds (WindowId window)
+{
+    XWindowAttributes attributes {};
+    if (display == nullptr || XGetWindowAttributes (display, window, &attributes) == 0)
+        return {};
+
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+    return { x, y, attributes.width, attributes.height };
+}
+
+void X11Probe::movePointer (juce::Point<int> screenPosition)
+{
+    XTestFakeMotionEvent (display, -1, screenPosition.x, screenPosition.y, CurrentTime);
+    XFlush (display);
+}
+
+void X11Probe::pressButton (bool down)
+{
+    XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime);
+    XFlush (display);
+}
+
+void X11Probe::tapKey (unsigned long keysym)
+{
+    const auto code = XKeysymToKeycode (display, (KeySym) keysym);
+    XTestFakeKeyEvent (display, code, True, CurrentTime);
+    XTestFakeKeyEvent (display, code, False, CurrentTime);
+    XFlush (display);
+}
+
+void X11Probe::drag (juce::Point<int> from, juce::Point<int> to, const std::function<void()>& between)
+{
+    constexpr int steps = 12;
+
+    movePointer (from);
+    between();
+    pressButton (true);
+    between();
+
+    for (int i = 1; i <= steps; ++i)
+    {
+        movePointer (from + (to - from) * i / steps);
+        between();
+    }
+
+    pressButton (false);
+    between();
+}
+
+void X11Probe::sync()
+{
+    if (display != nullptr)
+        XSync (display, False);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+/** The test's own connection to the X server: reads window pixels back from
+    the server, counts windows, fakes pointer and key input through XTEST and
+    counts X errors that any connection of this process receives.
+
+    X error handlers are process-wide and every JUCE copy in the process (the
+    host's and each plug-in's) installs its own silent one when it opens its
+    display, so `watchErrors` is called again after each of them may have done so.
+*/
+class X11Probe
+{
+public:
+    using WindowId = unsigned long;
+
+    X11Probe();
+    ~X11Probe();
+
+    bool isOpen() const noexcept { return display != nullptr; }
+
+    /** (Re)installs the process-wide error handler that counts X errors. */
+    void watchErrors();
+
+    /** X errors received by connections other than this probe's since start. */
+    static int getErrorCount();
+    static std::string getLastErrorText();
+
+    /** Pixels of a mapped window, its children included, as the server shows
+        them; an invalid image when the window is not viewable. */
+    juce::Image grabWindow (WindowId window);
+
+    WindowId getRootWindow() const;
+
+    /** The windows below `window`, at any depth. */
+    std::vector<WindowId> listDescendants (WindowId window);
+    int countDescendants (WindowId window) { return (int) listDescendants (window).size(); }
+
+    bool isViewable (WindowId window);
+
+    /** The window's WM_CLASS and size, for messages. */
+    std::string describe (WindowId window);
+
+    /** Mapped override-redirect top-level windows: popup menus and tooltips. */
+    std::vector<WindowId> findPopupWindows();
+
+    juce::Rectangle<int> getRootBounds (WindowId window);
+
+    void movePointer (juce::Point<int> screenPosition);
+    void pressButton (bool down);
+    void tapKey (unsigned long keysym);
+
+    /** A left-button drag in small steps, with `between` run after each step
+        so the receiving client sees a stream of motion events. */
+    void drag (juce::Point<int> from, juce::Point<int> to, const std::function<void()>& between);
+
+    /** Waits until the server has handled everything this probe sent. */
+    void sync();
+
+private:
+    struct _XDisplay* display = nullptr;
+};
