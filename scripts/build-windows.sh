@@ -52,7 +52,7 @@ WINDOWS_PACKAGES=(build-essential cmake ninja-build pkg-config dpkg-dev juce-mod
                   wine wine64 wine32:i386
                   libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libxrender1:i386 libxcomposite1:i386
                   libxrandr2:i386 libxi6:i386 libxcursor1:i386 libxfixes3:i386 libxinerama1:i386
-                  libxxf86vm1:i386 libgl1-mesa-dri xvfb xauth x11-utils x11-apps imagemagick)
+                  libxxf86vm1:i386 libgl1-mesa-dri xvfb xauth openbox x11-utils x11-apps imagemagick)
 scripts/install-deps.sh "${WINDOWS_PACKAGES[@]}"
 
 # Debian's sources of the two image libraries, fetched once into the build tree.

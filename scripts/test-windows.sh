@@ -13,46 +13,35 @@ read -r -a ARCHES <<< "${KV_WINDOWS_ARCHES:-x86_64 i686}"
 OUT="$ROOT/build/windows/test-run"
 PASSED=0
 
-echo "== Windows builds with test hosts"
-KV_WINDOWS_TESTS=ON KV_JOBS="$JOBS" scripts/build-windows.sh "${ARCHES[@]}"
-
-echo "== Linux build for the reference"
-if [ ! -f build/debug/CMakeCache.txt ]; then
-    cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON
-fi
-cmake --build build/debug --parallel "$JOBS" --target kv_platform_tests
 LINUX_PLATFORM_TESTS="$ROOT/build/debug/tests/platform/kv_platform_tests_artefacts/Debug/kv_platform_tests"
-
-rm -rf "$OUT"
-mkdir -p "$OUT"
 
 # Linux runs keep their settings files in a home of their own.
 linux_run() {
-    local home
+    local home status=0
     home="$(mktemp -d)"
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" "$@"
-    local status=$?
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" "$@" || status=$?
     rm -rf "$home"
     return $status
 }
 
-linux_run "$LINUX_PLATFORM_TESTS" --write-reference "$OUT/linux"
+if [ "${1:-}" != "--in-display" ]; then
+    echo "== Windows builds with test hosts"
+    KV_WINDOWS_TESTS=ON KV_JOBS="$JOBS" scripts/build-windows.sh "${ARCHES[@]}"
 
-# One virtual display for every wine run. Without a display wine's DXGI fails
-# and JUCE's vblank code dereferences the null result.
-DISPLAY_NUMBER=97
-while [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] || [ -e "/tmp/.X$DISPLAY_NUMBER-lock" ]; do
-    DISPLAY_NUMBER=$((DISPLAY_NUMBER + 1))
-done
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp > "$OUT/xvfb.log" 2>&1 &
-XVFB_PID=$!
-trap 'kill "$XVFB_PID" 2> /dev/null || true' EXIT
-export DISPLAY=":$DISPLAY_NUMBER"
-for _ in $(seq 1 100); do
-    xdpyinfo > /dev/null 2>&1 && break
-    sleep 0.1
-done
-xdpyinfo > /dev/null 2>&1 || { echo "Xvfb did not start"; cat "$OUT/xvfb.log"; exit 1; }
+    echo "== Linux build for the reference"
+    if [ ! -f build/debug/CMakeCache.txt ]; then
+        cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON
+    fi
+    cmake --build build/debug --parallel "$JOBS" --target kv_platform_tests
+
+    rm -rf "$OUT"
+    mkdir -p "$OUT"
+    linux_run "$LINUX_PLATFORM_TESTS" --write-reference "$OUT/linux"
+
+    # Every wine run needs an X display: without one wine's DXGI fails and
+    # JUCE's vblank code dereferences the null result.
+    exec scripts/with-display.sh "$0" --in-display
+fi
 
 export WINEDEBUG=-all
 
@@ -67,11 +56,11 @@ take_screenshots() {
             name="$(basename "$ready" .ready)"
             title="$(cat "$ready")"
             rm -f "$ready"
-            id="$(xwininfo -root -tree | grep -F "\"$title\"" | awk '{ print $1 }' | head -n 1)"
+            id="$(xwininfo -root -tree | grep -F "\"$title\"" | awk '{ print $1 }' | head -n 1 || true)"
             # An OpenGL editor draws into wine's child window: take the window's
             # largest child when there is one, the root of the screen shows black.
             local child
-            child="$(xwininfo -id "$id" -children 2> /dev/null | awk '/^ +0x/ { split ($0, a, " "); print a[1] }' | head -n 1)"
+            child="$(xwininfo -id "$id" -children 2> /dev/null | awk '/^ +0x/ { split ($0, a, " "); print a[1] }' | head -n 1 || true)"
             if [ -n "$id" ]; then
                 import -window "${child:-$id}" "$dir/$name.png" 2> /dev/null \
                     || import -window "$id" "$dir/$name.png" 2> /dev/null || true
