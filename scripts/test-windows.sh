@@ -45,26 +45,47 @@ fi
 
 export WINEDEBUG=-all
 
+# Captures the X window `id` into `file` and prints how many colours it has.
+capture() {
+    import -window "$1" "$2" 2> /dev/null && convert "$2" -format '%k' info: 2> /dev/null || echo 0
+}
+
 # Answers the editor tests' screenshot requests while `pid` runs: each
-# "<case>.ready" names a window title; its X window is captured into <case>.png.
+# "<case>.ready" names a window title; the window is captured into <case>.png.
+# An OpenGL editor draws into a window of wine's own that sits outside the
+# titled window's tree (that one and the screen show black there), so windows
+# of the editor's size are tried as well and the richest capture is kept.
 take_screenshots() {
     local pid="$1" dir="$2"
     while kill -0 "$pid" 2> /dev/null; do
         for ready in "$dir"/*.ready; do
             [ -e "$ready" ] || continue
-            local name title id
+            local name title tree id size w h best=-1
             name="$(basename "$ready" .ready)"
             title="$(cat "$ready")"
             rm -f "$ready"
-            id="$(xwininfo -root -tree | grep -F "\"$title\"" | awk '{ print $1 }' | head -n 1 || true)"
-            # An OpenGL editor draws into wine's child window: take the window's
-            # largest child when there is one, the root of the screen shows black.
-            local child
-            child="$(xwininfo -id "$id" -children 2> /dev/null | awk '/^ +0x/ { split ($0, a, " "); print a[1] }' | head -n 1 || true)"
-            if [ -n "$id" ]; then
-                import -window "${child:-$id}" "$dir/$name.png" 2> /dev/null \
-                    || import -window "$id" "$dir/$name.png" 2> /dev/null || true
+            tree="$(xwininfo -root -tree)"
+            id="$(grep -F "\"$title\"" <<< "$tree" | awk '{ print $1 }' | head -n 1 || true)"
+            size="$(grep -F "\"$title\"" <<< "$tree" | grep -oE '[0-9]+x[0-9]+\+' | head -n 1 | tr -d + || true)"
+            if [ -z "$size" ]; then
+                touch "$dir/$name.done"
+                continue
             fi
+            w="${size%x*}"
+            h="${size#*x}"
+            for candidate in $id $(awk -v w="$w" -v h="$h" '
+                    match ($0, /[0-9]+x[0-9]+\+/) {
+                        split (substr ($0, RSTART, RLENGTH - 1), d, "x")
+                        if (d[1] - w <= 2 && w - d[1] <= 2 && d[2] - h <= 2 && h - d[2] <= 2) print $1
+                    }' <<< "$tree"); do
+                local colours
+                colours="$(capture "$candidate" "$dir/candidate.png")"
+                if [ "$colours" -gt "$best" ]; then
+                    best="$colours"
+                    mv "$dir/candidate.png" "$dir/$name.png"
+                fi
+            done
+            rm -f "$dir/candidate.png"
             touch "$dir/$name.done"
         done
         sleep 0.2
