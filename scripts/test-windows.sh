@@ -40,6 +40,7 @@ if [ "${1:-}" != "--in-display" ]; then
 
     # Every wine run needs an X display: without one wine's DXGI fails and
     # JUCE's vblank code dereferences the null result.
+    echo "Builds and Linux reference took ${SECONDS} s"
     exec scripts/with-display.sh "$0" --in-display
 fi
 
@@ -142,5 +143,5 @@ for arch in "${ARCHES[@]}"; do
     PASSED=$((PASSED + 1))
 done
 
-echo "All Windows tests passed."
+echo "All Windows tests passed (wine stage ${SECONDS} s)."
 echo "Summary: $PASSED passed, 0 failed"
