@@ -107,6 +107,26 @@ for arch in "${ARCHES[@]}"; do
     wineboot -i > /dev/null 2>&1
     wineserver -w
 
+    # The modules import system DLLs only (runtimes, zlib and the image
+    # libraries are inside), and export their entry points undecorated.
+    SYSDIR="$WINEPREFIX/drive_c/windows/system32"
+    ARTEFACTS="$ROOT/build/windows/$arch/plugin/KVVorel3_artefacts/Release"
+    for module in "$ARTEFACTS"/VST/KV-Vorel3_free.dll "$ARTEFACTS"/VST3/KV-Vorel3_free.vst3/Contents/*-win/KV-Vorel3_free.vst3; do
+        dump="$("$arch-w64-mingw32-objdump" -p "$module")"
+        for dll in $(sed -n 's/^[[:space:]]*DLL Name: //p' <<< "$dump"); do
+            find "$SYSDIR" -maxdepth 1 -iname "$dll" | grep -q . \
+                || { echo "$module imports $dll, which is not a Windows system DLL"; exit 1; }
+        done
+        case "$module" in
+            *.dll) entry=VSTPluginMain ;;
+            *)     entry=GetPluginFactory ;;
+        esac
+        grep -qE "^[[:space:]]*\[ *[0-9]+\] $entry\$" <<< "$dump" \
+            || { echo "$module does not export $entry"; exit 1; }
+    done
+    echo "modules import system DLLs only and export their entry points"
+    PASSED=$((PASSED + 1))
+
     wine "$HOST_TESTS" --gtest_brief=1
     wineserver -w
     PASSED=$((PASSED + 1))
