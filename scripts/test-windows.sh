@@ -114,6 +114,10 @@ for arch in "${ARCHES[@]}"; do
     for module in "$ARTEFACTS"/VST/KV-Vorel3_free.dll "$ARTEFACTS"/VST3/KV-Vorel3_free.vst3/Contents/*-win/KV-Vorel3_free.vst3; do
         dump="$("$arch-w64-mingw32-objdump" -p "$module")"
         for dll in $(sed -n 's/^[[:space:]]*DLL Name: //p' <<< "$dump"); do
+            # wine's system folder carries a zlib1.dll of its own; Windows has none.
+            case "${dll,,}" in
+                zlib1.dll|lib*.dll) echo "$module imports $dll, which Windows does not have"; exit 1 ;;
+            esac
             find "$SYSDIR" -maxdepth 1 -iname "$dll" | grep -q . \
                 || { echo "$module imports $dll, which is not a Windows system DLL"; exit 1; }
         done
