@@ -43,6 +43,10 @@ void KvParamBase::setParameterNormalised (int index, float v)
     const auto found = rangeEnds.find (index);
     const float end = found != rangeEnds.end() ? found->second : 0.0f;
 
+    // A knob or the host writes the parameter itself, and the tree hears of it
+    // only on its own timer; flushed first, the tree never compares against a
+    // stale value and skips a write that would change the parameter.
+    parameterTree->copyState();
     parameterTree->getParameterAsValue (parameterIds[index]).setValue ((double) heldValueFor (index, v * end));
 }
 

@@ -3,6 +3,7 @@
 #include "core/CurveLambdas.h"
 #include "engine/KvVorel3_FilterModeEngine_SVF.h"
 #include "engine/NonFiniteSamples.h"
+#include "engine/SineDrive.h"
 
 #include <cmath>
 
@@ -332,11 +333,10 @@ void KvVorel3_FilterModeEngine_Reso::buildCutoffModulation (int mode, float lfoD
     }
 }
 
-void KvVorel3_FilterModeEngine_Reso::mixBands (juce::dsp::AudioBlock<float>& oversampled, int mode)
+void KvVorel3_FilterModeEngine_Reso::bandWeights (int mode, std::array<float, numBands>& left, std::array<float, numBands>& right) const
 {
     // The centred band sits at 0.707 on both sides; the other two go to
     // opposite sides by the spread gains.
-    std::array<float, numBands> left {}, right {};
     const auto first = mode == 0 ? 1 : 0;
     const auto second = mode == 2 ? 1 : 2;
 
@@ -345,6 +345,12 @@ void KvVorel3_FilterModeEngine_Reso::mixBands (juce::dsp::AudioBlock<float>& ove
     right[(size_t) first] = spreadGainB;
     left[(size_t) second] = spreadGainB;
     right[(size_t) second] = spreadGainA;
+}
+
+void KvVorel3_FilterModeEngine_Reso::mixBands (juce::dsp::AudioBlock<float>& oversampled, int mode)
+{
+    std::array<float, numBands> left {}, right {};
+    bandWeights (mode, left, right);
 
     const auto n = (int) oversampled.getNumSamples();
 
@@ -397,9 +403,8 @@ void KvVorel3_FilterModeEngine_Reso::process (const juce::dsp::ProcessContextRep
     auto oversampled = oversampler->processSamplesUp (block);
 
     const auto h = driveSmoother.getNextValue();
-
-    if (driveOn.load (std::memory_order_relaxed))
-        KvVorel3_FilterModeEngine_SVF::sineDrive (oversampled, h * h * 29.0f + 1.0f);
+    const SineDrive drive (h * h * 29.0f + 1.0f);
+    const auto* driveToApply = driveOn.load (std::memory_order_relaxed) ? &drive : nullptr;
 
     if (hostIsPlaying)
     {
@@ -475,17 +480,36 @@ void KvVorel3_FilterModeEngine_Reso::process (const juce::dsp::ProcessContextRep
     if (spreadSmoother.isSmoothing() || spreadSmoother.getCurrentValue() != spreadApplied)
         updateSpread();
 
-    // The three bands, each filtering the oversampled input into its own buffer.
     const auto oversampledLength = oversampled.getNumSamples();
 
-    for (int b = 0; b < numBands; ++b)
+    if (oversampled.getNumChannels() == 2)
     {
-        juce::dsp::AudioBlock<float> band (bandBuffers[(size_t) b]);
-        band = band.getSubBlock (0, oversampledLength);
-        filters[b]->process (oversampled, band, cutoffModulation.getReadPointer (b), r, oversampledLength);
-    }
+        // A stereo pair: the three bands side by side, mixed in the same loop.
+        std::array<float, numBands> left {}, right {};
+        bandWeights (mode, left, right);
+        const float* modulation[numBands] { cutoffModulation.getReadPointer (0), cutoffModulation.getReadPointer (1),
+                                            cutoffModulation.getReadPointer (2) };
 
-    mixBands (oversampled, mode);
+        ResoBandPassFilter::processThreeMixed (filters.getRawDataPointer(), modulation, r, oversampled.getChannelPointer (0),
+                                               oversampled.getChannelPointer (1), oversampledLength, left.data(), right.data(),
+                                               driveToApply);
+    }
+    else
+    {
+        if (driveToApply != nullptr)
+            for (size_t ch = 0; ch < oversampled.getNumChannels(); ++ch)
+                driveToApply->process (oversampled.getChannelPointer (ch), oversampledLength);
+
+        // The three bands, each filtering the oversampled input into its own buffer.
+        for (int b = 0; b < numBands; ++b)
+        {
+            juce::dsp::AudioBlock<float> band (bandBuffers[(size_t) b]);
+            band = band.getSubBlock (0, oversampledLength);
+            filters[b]->process (oversampled, band, cutoffModulation.getReadPointer (b), r, oversampledLength);
+        }
+
+        mixBands (oversampled, mode);
+    }
 
     oversampler->processSamplesDown (block);
     block.multiplyBy (outputGain);

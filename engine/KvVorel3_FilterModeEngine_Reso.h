@@ -73,6 +73,7 @@ private:
     void updateSpread();
     float laneReading (int target, int numSamples) const;
     void buildCutoffModulation (int mode, float lfoDepth, float envelopeDepth, int numSamples);
+    void bandWeights (int mode, std::array<float, numBands>& left, std::array<float, numBands>& right) const;
     void mixBands (juce::dsp::AudioBlock<float>& oversampled, int mode);
 
     juce::OwnedArray<ResoBandPassFilter> filters;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/CurveLambdas.h"
+#include "engine/SineDrive.h"
 
 namespace
 {
@@ -176,44 +177,17 @@ float KvVorel3_FilterModeEngine_SVF::withLane (int target, float rawValue) const
     return juce::jlimit (0.0f, 1.0f, rawValue + modulationLanes.getSample (target, 0));
 }
 
-namespace
-{
-    // Brings x back into -pi..pi, where the fast sine holds.
-    inline float foldIntoPi (float x) noexcept
-    {
-        constexpr auto twoPi = juce::MathConstants<float>::twoPi;
-
-        if (x > juce::MathConstants<float>::pi || x < -juce::MathConstants<float>::pi)
-            x -= twoPi * std::round (x / twoPi);
-
-        return x;
-    }
-} // namespace
-
 float KvVorel3_FilterModeEngine_SVF::foldedFastSin (float x) noexcept
 {
-    return juce::dsp::FastMathApproximations::sin (foldIntoPi (x));
+    return juce::dsp::FastMathApproximations::sin (SineDrive::foldIntoPi (x));
 }
 
 void KvVorel3_FilterModeEngine_SVF::sineDrive (juce::dsp::AudioBlock<float>& block, float gain)
 {
-    using Fast = juce::dsp::FastMathApproximations;
-
-    const auto a = gain * 0.314159274f;
-    const auto norm = 1.0f / Fast::sin (juce::jlimit (0.01f, 1.57079637f, a));
-    const auto n = block.getNumSamples();
+    const SineDrive drive (gain);
 
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        auto* data = block.getChannelPointer (ch);
-
-        // Folding is rare and branches; kept out of the shaping loop, that one vectorises.
-        for (size_t i = 0; i < n; ++i)
-            data[i] = foldIntoPi (data[i] * a);
-
-        for (size_t i = 0; i < n; ++i)
-            data[i] = Fast::sin (data[i]) * norm;
-    }
+        drive.process (block.getChannelPointer (ch), block.getNumSamples());
 }
 
 void KvVorel3_FilterModeEngine_SVF::process (const juce::dsp::ProcessContextReplacing<float>& context,
@@ -254,8 +228,8 @@ void KvVorel3_FilterModeEngine_SVF::processChunk (juce::dsp::AudioBlock<float> b
     const auto h = driveSmoother.getNextValue();
     const auto driveGain = h * h * 29.0f + 1.0f;
 
-    if (! drivePostThisBlock)
-        sineDrive (upsampled, driveGain);
+    // The drive runs inside the filter's sample loop, before or after it.
+    const SineDrive drive (driveGain);
 
     resoSmoother.setTargetValue (withLane (resoTarget, rawReso.load (relaxed)));
     const auto resonance = juce::jlimit (0.0f, 1.0f, resoSmoother.getNextValue());
@@ -273,13 +247,22 @@ void KvVorel3_FilterModeEngine_SVF::processChunk (juce::dsp::AudioBlock<float> b
 
     const auto depth = juce::jlimit (-0.9999f, 0.9999f, lfoDepth.load (relaxed));
     auto lfoBlock = juce::dsp::AudioBlock<float> (lfoBuffer).getSubBlock (0, (size_t) n);
-    lfo.processBlock (lfoBlock, n);
-    lfoBlock.multiplyBy (depth);
+    const float* cutoffOffsets = nullptr;
 
-    filter->process (upsampled, lfoBlock.getChannelPointer (0), mode, offset, resonance, 2 * n);
+    // At zero depth the values would all be zero: the LFO only moves on.
+    if (depth == 0.0f)
+    {
+        lfo.advance (n);
+    }
+    else
+    {
+        lfo.processBlock (lfoBlock, n);
+        lfoBlock.multiplyBy (depth);
+        cutoffOffsets = lfoBlock.getChannelPointer (0);
+    }
 
-    if (drivePostThisBlock)
-        sineDrive (upsampled, driveGain);
+    filter->process (upsampled, cutoffOffsets, mode, offset, resonance, 2 * n,
+                     drivePostThisBlock ? nullptr : &drive, drivePostThisBlock ? &drive : nullptr);
 
     oversampler->processSamplesDown (block);
     block.multiplyBy (2.0f);

@@ -49,6 +49,13 @@ void clearWhole (juce::AudioBuffer<float>& buffer)
         juce::FloatVectorOperations::clear (buffer.getWritePointer (ch), buffer.getNumSamples());
 }
 
+// The flags are almost always clear, and a locked exchange costs about as much
+// as a short block's gain stage: look first, exchange only when set.
+bool takeFlag (std::atomic<bool>& flag)
+{
+    return flag.load (std::memory_order_relaxed) && flag.exchange (false);
+}
+
 /** Replaces NaN and infinity by 0; true if there were any. */
 bool replaceNonFinite (juce::dsp::AudioBlock<float>& block)
 {
@@ -410,7 +417,7 @@ void KvVorel3_MainEngine::processChunk (juce::dsp::AudioBlock<float>& block, con
         for (size_t ch = 0; ch < numChannels; ++ch)
             juce::FloatVectorOperations::copyWithMultiply (bypassBuffer.getWritePointer ((int) ch), block.getChannelPointer (ch), bypassAmount, n);
 
-    inputGain.setGainLinear (juce::Decibels::decibelsToGain (inputLevelDb.load (std::memory_order_relaxed)));
+    inputGain.setGainLinear (inputLevelGain.gainFor (inputLevelDb.load (std::memory_order_relaxed)));
     processGain (inputGain, block);
 
     float jitter = 0.0f;
@@ -468,15 +475,15 @@ void KvVorel3_MainEngine::processChunk (juce::dsp::AudioBlock<float>& block, con
 
     if (eqActive)
         equaliser->process (context);
-    else if (eqResetPending.exchange (false))
+    else if (takeFlag (eqResetPending))
         equaliser->reset();
 
     amp->process (context, modulationSources, n);
 
-    outputGain.setGainLinear (juce::Decibels::decibelsToGain (outputLevelDb.load (std::memory_order_relaxed)));
+    outputGain.setGainLinear (outputLevelGain.gainFor (outputLevelDb.load (std::memory_order_relaxed)));
     processGain (outputGain, block);
 
-    if (limiterClearPending.exchange (false))
+    if (takeFlag (limiterClearPending))
         limiter.clear();
 
     if (limiterActive)
@@ -499,7 +506,7 @@ void KvVorel3_MainEngine::processChunk (juce::dsp::AudioBlock<float>& block, con
     if (replaceNonFinite (block))
         reset();
 
-    if (meterUpdateDue.exchange (false))
+    if (takeFlag (meterUpdateDue))
     {
         storeLevels (outputLevels, block, (size_t) n, jitter);
         outputLevelsPending = true;

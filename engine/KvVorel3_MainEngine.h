@@ -94,6 +94,25 @@ private:
     juce::dsp::Gain<float> inputGain;
     juce::dsp::Gain<float> outputGain;
 
+    /** The last level's gain: a pow per block shows at small block sizes. */
+    struct LevelGain
+    {
+        float decibels = 0.0f, gain = 1.0f;
+
+        float gainFor (float newDecibels) noexcept
+        {
+            if (newDecibels != decibels)
+            {
+                decibels = newDecibels;
+                gain = juce::Decibels::decibelsToGain (newDecibels);
+            }
+
+            return gain;
+        }
+    };
+
+    LevelGain inputLevelGain, outputLevelGain; // audio thread
+
     juce::AudioBuffer<float> modulationSources;
     juce::AudioBuffer<float> modulationLaneBuffer;
 

@@ -115,6 +115,21 @@ void ModLfo::syncPhaseToHost (float ppqPosition)
         phasor.phase = ModPhasor::wrapPhase ((double) (p - std::floor (p)));
 }
 
+void ModLfo::advance (int numSamples)
+{
+    phasor.advance (numSamples);
+
+    if (wave == randomWave)
+    {
+        const auto endPhase = phasor.phase;
+
+        if (prevEndPhase > endPhase)
+            heldValue = random.nextFloat();
+
+        prevEndPhase = endPhase;
+    }
+}
+
 void ModLfo::processBlock (juce::dsp::AudioBlock<float>& block, int numSamples)
 {
     const auto n = juce::jlimit (0, (int) block.getNumSamples(), numSamples);

@@ -68,6 +68,10 @@ public:
     /** Writes n values 0..1 into the one-channel block (more channels get the same). */
     void processBlock (juce::dsp::AudioBlock<float>& block, int numSamples);
 
+    /** Moves the LFO on by numSamples as processBlock would, without the values
+        (for a depth of zero, where nobody reads them). */
+    void advance (int numSamples);
+
     /** Realigns the phase to the host song position (quarter notes): one
         division cycle per division length, counted from the song start. */
     void syncPhaseToHost (float ppqPosition);

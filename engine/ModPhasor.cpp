@@ -35,6 +35,15 @@ float ModPhasor::wrapPhase (double value)
     return wrapped;
 }
 
+float ModPhasor::wrapRunningPhase (float value)
+{
+    // Below 2 the double form subtracts at most 1, which is exact in float too.
+    if (value >= 0.0f && value < 2.0f)
+        return value < 1.0f ? value : value - 1.0f;
+
+    return wrapPhase ((double) value);
+}
+
 float ModPhasor::outputFor (float p) const
 {
     if (syncOn && phaseOffset > 0.0f)
@@ -59,7 +68,7 @@ void ModPhasor::process (juce::dsp::AudioBlock<float>& block, int numSamples)
         {
             out[j] = outputFor (phase);
             const auto rate = rateSmoother.getNextValue();
-            phase = wrapPhase ((double) (phase + rate * invSampleRate));
+            phase = wrapRunningPhase (phase + rate * invSampleRate);
         }
     }
     else
@@ -70,7 +79,7 @@ void ModPhasor::process (juce::dsp::AudioBlock<float>& block, int numSamples)
         for (size_t j = 0; j < n; ++j)
         {
             out[j] = outputFor (running);
-            running = wrapPhase ((double) (running + increment));
+            running = wrapRunningPhase (running + increment);
         }
 
         phase = wrapPhase ((double) (phase + (float) n * increment));
@@ -78,4 +87,27 @@ void ModPhasor::process (juce::dsp::AudioBlock<float>& block, int numSamples)
 
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
         juce::FloatVectorOperations::copy (block.getChannelPointer (ch), out, (int) n);
+}
+
+void ModPhasor::advance (int numSamples)
+{
+    const auto n = (size_t) juce::jlimit (0, (int) phaseBuffer.size(), numSamples);
+
+    if (n == 0)
+        return;
+
+    if (rateSmoother.isSmoothing())
+    {
+        for (size_t j = 0; j < n; ++j)
+        {
+            const auto rate = rateSmoother.getNextValue();
+            phase = wrapRunningPhase (phase + rate * invSampleRate);
+        }
+    }
+    else
+    {
+        // The same single step that ends a settled block in process.
+        const auto increment = rateSmoother.getTargetValue() * invSampleRate;
+        phase = wrapPhase ((double) (phase + (float) n * increment));
+    }
 }

@@ -25,8 +25,15 @@ public:
     /** Writes n phase values (0 <= value < 1) into every channel of the block. */
     void process (juce::dsp::AudioBlock<float>& block, int numSamples);
 
+    /** Moves the phase and rate on as process would, without writing anything. */
+    void advance (int numSamples);
+
     /** Wraps any value into 0 <= value < 1 (non-finite gives 0). */
     static float wrapPhase (double value);
+
+    /** wrapPhase for a float, the same result without the conversions to double
+        and back that would sit on the running phase's chain. */
+    static float wrapRunningPhase (float value);
 
     bool syncOn = false;
     std::vector<float> phaseBuffer;

@@ -124,7 +124,9 @@ void OutputLimiter::processChannels (juce::dsp::AudioBlock<float>& block, size_t
         const auto coefficient = held > env ? attackCoefficient : releaseCoefficient;
         env = held + (env - held) * coefficient;
 
-        if (! std::isfinite (env))
+        // A branch, not a select: a select would put the check on the envelope's
+        // sample-to-sample chain, and the branch is never taken with finite input.
+        if (__builtin_expect (! std::isfinite (env), 0))
             env = held = threshold;
 
         // Only a threshold of -100 dB or less lets the envelope reach 0: that mutes.

@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/SineDrive.h"
+
 /** One band-pass filter of the resonator: a two-channel state-variable filter
     whose smoothed cutoff follows its setting plus a per-sample modulation,
     with coefficients refreshed every 32 samples from a tan table.
@@ -30,6 +32,15 @@ public:
     void process (const juce::dsp::AudioBlock<float>& source, juce::dsp::AudioBlock<float>& destination,
                   const float* modulation, float resonance, size_t numSamples);
 
+    /** Runs three filters over a stereo pair side by side in SIMD lanes and
+        replaces the pair with their mix: left = sum of band b * leftWeights[b],
+        right likewise. The same numbers as three process calls and a mix.
+        `modulation[b]` is band b's modulation as for process; `drive`, if not
+        null, shapes the input first. */
+    static void processThreeMixed (ResoBandPassFilter* const* filters, const float* const* modulation, float resonance,
+                                   float* left, float* right, size_t numSamples,
+                                   const float* leftWeights, const float* rightWeights, const SineDrive* drive);
+
     /** Sets a1..a3 and k for a cutoff 0..1 and an already shaped resonance. */
     void resoUpdateCoefficients (float cutoff, float shapedResonance);
 
@@ -45,6 +56,10 @@ public:
     float rateFactor = 1.0f;
 
 private:
+    static float shapeResonance (float resonance);
+    void startBlock();
+    void finishBlock();
+
     template <int numChannels>
     void processChannels (const float* const* in, float* const* out, const float* modulation,
                           size_t modulationLength, float shapedResonance, size_t numSamples);

@@ -54,6 +54,13 @@ float SvfMultiModeFilter::shapeResonance (float resonance)
 
 void SvfMultiModeFilter::svfUpdateCoefficients (float cutoff, float shapedResonance, float offsetOctaves)
 {
+    // A settled cutoff asks for the same coefficients run after run.
+    if (cutoff == builtFor.cutoff && shapedResonance == builtFor.shapedResonance
+        && offsetOctaves == builtFor.offsetOctaves && sampleRate == builtFor.sampleRate)
+        return;
+
+    builtFor = { cutoff, shapedResonance, offsetOctaves, sampleRate };
+
     // No factor pi: the tan argument is fc / sampleRate at the host rate on the
     // 2x signal, which puts the real cutoff at 2 fc / pi, about 0.64 fc.
     const auto fc = cutoffCurve (cutoff);
@@ -111,11 +118,18 @@ void SvfMultiModeFilter::svfModeMorph (float mode)
 }
 
 void SvfMultiModeFilter::process (juce::dsp::AudioBlock<float>& block, const float* lfo, float mode,
-                                  float offsetOctaves, float resonance, int numSamples)
+                                  float offsetOctaves, float resonance, int numSamples,
+                                  const SineDrive* driveBefore, const SineDrive* driveAfter)
 {
     const auto n = juce::jlimit (0, (int) block.getNumSamples(), numSamples);
     const auto numChannels = juce::jmin ((size_t) maxChannels, block.getNumChannels());
-    const auto shapedResonance = shapeResonance (resonance);
+    if (resonance != cachedResonance)
+    {
+        cachedResonance = resonance;
+        cachedShapedResonance = shapeResonance (resonance);
+    }
+
+    const auto shapedResonance = cachedShapedResonance;
 
     smoothingCoefficient = 0.693147f / juce::jmax (1.0f, sampleRate * rateFactor * cutoffSmoothTime);
     updateCountdown = 0;
@@ -131,12 +145,37 @@ void SvfMultiModeFilter::process (juce::dsp::AudioBlock<float>& block, const flo
     if (lfo == nullptr)
         lfo = noModulation;
 
+    auto shapeOthers = [&] (const SineDrive* drive, size_t firstChannel)
+    {
+        if (drive != nullptr)
+            for (auto ch = firstChannel; ch < block.getNumChannels(); ++ch)
+                drive->process (block.getChannelPointer (ch), (size_t) n);
+    };
+
     if (numChannels == 2)
-        processChannels<2> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n);
-    else if (numChannels == 1)
-        processChannels<1> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n);
+    {
+        // One loop per drive placement keeps each loop's values in registers.
+        if (driveBefore != nullptr)
+            processStereo<true, false> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n, driveBefore);
+        else if (driveAfter != nullptr)
+            processStereo<false, true> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n, driveAfter);
+        else
+            processStereo<false, false> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n, nullptr);
+        // Channels past the pair are shaped but not filtered.
+        shapeOthers (driveBefore, numChannels);
+        shapeOthers (driveAfter, numChannels);
+    }
     else
-        processChannels<0> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n);
+    {
+        shapeOthers (driveBefore, 0);
+
+        if (numChannels == 1)
+            processChannels<1> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n);
+        else
+            processChannels<0> (channels, lfo, lfoLength, mode, offsetOctaves, shapedResonance, n);
+
+        shapeOthers (driveAfter, 0);
+    }
 
     flushTiny (cutoffSmoothed);
 
@@ -174,8 +213,9 @@ void SvfMultiModeFilter::processChannels (float* const* channels, const float* l
     {
         auto index = i >> 1;
 
+        // Without modulation the length is 1: no division per sample.
         if (index >= lfoLength)
-            index = lfoLength > 0 ? index % lfoLength : 0;
+            index = lfoLength > 1 ? index % lfoLength : 0;
 
         const auto c = juce::jlimit (0.0f, 1.0f, lfo[index] + target);
         smoothed += (c - smoothed) * smoothing;
@@ -225,6 +265,146 @@ void SvfMultiModeFilter::processChannels (float* const* channels, const float* l
         s1[(size_t) ch] = z1[ch];
         s2[(size_t) ch] = z2[ch];
     }
+}
+
+template <bool shapeBefore, bool shapeAfter>
+void SvfMultiModeFilter::processStereo (float* const* channels, const float* lfo, int lfoLength, float mode,
+                                        float offsetOctaves, float shapedResonance, int numSamples, const SineDrive* drive)
+{
+    using V = SimdFloat4;
+
+    const auto target = cutoffTarget;
+    const auto smoothing = smoothingCoefficient;
+    auto smoothed = cutoffSmoothed;
+    auto* left = channels[0];
+    auto* right = channels[1];
+
+    if (numSamples > 0)
+        svfModeMorph (mode);
+
+    const auto lp = V::broadcast (lowPassWeight), bp = V::broadcast (bandPassWeight), hp = V::broadcast (highPassWeight);
+    const auto half = V::broadcast (0.5f);
+
+    // Lanes 0 and 1 hold left and right; 2 and 3 ride along unused.
+    auto z1 = V::of (s1[0], s1[1], 0.0f, 0.0f);
+    auto z2 = V::of (s2[0], s2[1], 0.0f, 0.0f);
+
+    auto stepCutoff = [&] (float value, int i)
+    {
+        auto index = i >> 1;
+
+        // Without modulation the length is 1: no division per sample.
+        if (index >= lfoLength)
+            index = lfoLength > 1 ? index % lfoLength : 0;
+
+        const auto c = juce::jlimit (0.0f, 1.0f, lfo[index] + target);
+        return value + (c - value) * smoothing;
+    };
+
+    for (int start = 0; start < numSamples; start += updateInterval)
+    {
+        const auto end = juce::jmin (numSamples, start + updateInterval);
+
+        smoothed = stepCutoff (smoothed, start);
+        svfUpdateCoefficients (smoothed, shapedResonance, offsetOctaves);
+
+        // A value of the loop's own, not live across the call above: the
+        // compiler then keeps it in a register, off the memory round trip.
+        auto running = smoothed;
+
+        const auto& l = coefficients[0];
+        const auto& r = coefficients[1];
+        auto pair = [] (float a, float b) { return V::of (a, b, a, b); };
+
+        // Doubled coefficients give 2 * band and 2 * low exactly (doubling never
+        // rounds), which takes one operation off the recurrence.
+        const auto a1x2 = pair (2.0f * l.a1, 2.0f * r.a1);
+        const auto a2x2 = pair (2.0f * l.a2, 2.0f * r.a2);
+        const auto a3x2 = pair (2.0f * l.a3, 2.0f * r.a3);
+        const auto k = pair (l.k, r.k);
+
+        auto filterFrame = [&] (V x)
+        {
+            const auto u = x - z2;
+            const auto band2 = a1x2 * z1 + a2x2 * u;
+            const auto low2 = ((z2 + z2) + a2x2 * z1) + a3x2 * u;
+            z1 = band2 - z1;
+            z2 = low2 - z2;
+
+            const auto band = band2 * half;
+            const auto low = low2 * half;
+            const auto high = (x - k * band) - low;
+            return (bp * band + lp * low) + hp * high;
+        };
+
+        auto i = start;
+
+        // Four frames at a time: two loads per channel, shaped four lanes at once.
+        for (; i + 4 <= end; i += 4)
+        {
+            // The run's later cutoff steps only feed the next run's coefficients;
+            // taken here, their chain overlaps the filter's.
+            if (i > start)
+                running = stepCutoff (running, i);
+
+            running = stepCutoff (running, i + 1);
+            running = stepCutoff (running, i + 2);
+            running = stepCutoff (running, i + 3);
+
+            auto inLeft = V::load (left + i);
+            auto inRight = V::load (right + i);
+
+            if constexpr (shapeBefore)
+            {
+                inLeft = drive->process (inLeft);
+                inRight = drive->process (inRight);
+            }
+
+            const auto frames = StereoFrames4::interleave (inLeft, inRight);
+            const auto y0 = filterFrame (frames.first);
+            const auto y1 = filterFrame (frames.first.upperPair());
+            const auto y2 = filterFrame (frames.second);
+            const auto y3 = filterFrame (frames.second.upperPair());
+
+            V outLeft, outRight;
+            StereoFrames4::deinterleave (y0, y1, y2, y3, outLeft, outRight);
+
+            if constexpr (shapeAfter)
+            {
+                outLeft = drive->process (outLeft);
+                outRight = drive->process (outRight);
+            }
+
+            outLeft.store (left + i);
+            outRight.store (right + i);
+        }
+
+        for (; i < end; ++i)
+        {
+            if (i > start)
+                running = stepCutoff (running, i);
+
+            auto xl = left[i], xr = right[i];
+
+            if constexpr (shapeBefore)
+            {
+                xl = drive->processSample (xl);
+                xr = drive->processSample (xr);
+            }
+
+            const auto y = filterFrame (V::of (xl, xr, 0.0f, 0.0f));
+            left[i] = shapeAfter ? drive->processSample (y.lane0()) : y.lane0();
+            right[i] = shapeAfter ? drive->processSample (y.lane1()) : y.lane1();
+        }
+
+        smoothed = running;
+    }
+
+    cutoffSmoothed = smoothed;
+    s1[0] = z1.lane0();
+    s1[1] = z1.lane1();
+    s2[0] = z2.lane0();
+    s2[1] = z2.lane1();
 }
 
 bool SvfMultiModeFilter::hasNonFiniteState() const noexcept

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <limits>
 
 #include <juce_dsp/juce_dsp.h>
 
 #include "core/CurveLambdas.h"
+#include "engine/SineDrive.h"
 
 /** Stereo state-variable filter (trapezoidal integration) that morphs from
     low-pass (mode 0) through band-pass (0.5) to high-pass (1), with an
@@ -14,7 +16,8 @@
     cutoff (0..1 on a log scale, 26..20060) is smoothed per sample; the
     coefficients follow every 32 samples, read from 128-point tan and sqrt
     tables. The left channel can sit some octaves away from the right one.
-    Handles up to two channels; allocation-free after construction.
+    Handles up to two channels, a stereo pair in SIMD lanes; allocation-free
+    after construction.
 */
 class SvfMultiModeFilter
 {
@@ -44,9 +47,12 @@ public:
         @param mode           0..1 morph LP -> BP -> HP
         @param offsetOctaves  left channel's cutoff offset against the right one
         @param resonance      0..1
+        @param driveBefore    shapes the input first (may be null)
+        @param driveAfter     shapes the output (may be null)
     */
     void process (juce::dsp::AudioBlock<float>& block, const float* lfo, float mode,
-                  float offsetOctaves, float resonance, int numSamples);
+                  float offsetOctaves, float resonance, int numSamples,
+                  const SineDrive* driveBefore = nullptr, const SineDrive* driveAfter = nullptr);
 
     /** Coefficients for cutoff 0..1, shaped resonance and offset in octaves. */
     void svfUpdateCoefficients (float cutoff, float shapedResonance, float offsetOctaves);
@@ -75,6 +81,11 @@ private:
     void processChannels (float* const* channels, const float* lfo, int lfoLength, float mode,
                           float offsetOctaves, float shapedResonance, int numSamples);
 
+    // Both channels side by side in SIMD lanes, with the drive in the same loop.
+    template <bool shapeBefore, bool shapeAfter>
+    void processStereo (float* const* channels, const float* lfo, int lfoLength, float mode, float offsetOctaves,
+                        float shapedResonance, int numSamples, const SineDrive* drive);
+
     int updateCountdown = 0;
     std::array<float, maxChannels> s1 {}, s2 {};
     std::array<Coefficients, maxChannels> coefficients {};
@@ -85,6 +96,15 @@ private:
     curveLambdas::LogRange cutoffCurve;
     // 2^offset for the last offset seen: the offset holds for a whole block.
     float cachedOffsetOctaves = 0.0f, cachedOffsetFactor = 1.0f;
+    // What the coefficients were last computed from (NaN: nothing yet).
+    struct CoefficientInputs
+    {
+        float cutoff, shapedResonance, offsetOctaves, sampleRate;
+    };
+    CoefficientInputs builtFor { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f };
+
+    // The shaped resonance for the last resonance seen: a pow per block shows at small blocks.
+    float cachedResonance = 0.0f, cachedShapedResonance = shapeResonance (0.0f);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SvfMultiModeFilter)
 };

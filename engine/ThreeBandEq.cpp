@@ -2,6 +2,7 @@
 
 #include "core/CurveLambdas.h"
 #include "engine/NonFiniteSamples.h"
+#include "engine/SimdFloat4.h"
 
 #include <cmath>
 
@@ -167,6 +168,22 @@ void ThreeBandEq::process (const juce::dsp::ProcessContextReplacing<float>& cont
     for (size_t b = 0; b < numBands; ++b)
         std::copy_n (coefficients[b].getRawCoefficients(), 5, c[b]);
 
+    if (numChannels == 2)
+        processStereo (block.getChannelPointer (0), block.getChannelPointer (1), numSamples, c);
+    else
+        processChannels (block, numChannels, numSamples, c);
+
+    // A non-finite input would otherwise stay in the filter state for good.
+    if (! isFiniteBlock (block))
+    {
+        clearStates();
+        block.clear();
+    }
+}
+
+void ThreeBandEq::processChannels (juce::dsp::AudioBlock<float>& block, size_t numChannels, size_t numSamples,
+                                   const float (&c)[numBands][5])
+{
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
         auto* data = block.getChannelPointer (ch);
@@ -205,11 +222,73 @@ void ThreeBandEq::process (const juce::dsp::ProcessContextReplacing<float>& cont
             st[b].v2 = v2[b];
         }
     }
+}
 
-    // A non-finite input would otherwise stay in the filter state for good.
-    if (! isFiniteBlock (block))
+void ThreeBandEq::processStereo (float* left, float* right, size_t numSamples, const float (&c)[numBands][5])
+{
+    using V = SimdFloat4;
+
+    // Left and right in lanes 0 and 1; 2 and 3 ride along unused.
+    V v1[numBands], v2[numBands], k[numBands][5];
+
+    for (size_t b = 0; b < numBands; ++b)
     {
-        clearStates();
-        block.clear();
+        v1[b] = V::of (states[0][b].v1, states[1][b].v1, 0.0f, 0.0f);
+        v2[b] = V::of (states[0][b].v2, states[1][b].v2, 0.0f, 0.0f);
+
+        for (size_t j = 0; j < 5; ++j)
+            k[b][j] = V::broadcast (c[b][j]);
+    }
+
+    auto filterFrame = [&] (V x)
+    {
+        for (size_t b = 0; b < numBands; ++b)
+        {
+            const auto y = (x * k[b][0]) + v1[b];
+            v1[b] = (x * k[b][1]) - (y * k[b][3]) + v2[b];
+            v2[b] = (x * k[b][2]) - (y * k[b][4]);
+            x = y;
+        }
+
+        return x;
+    };
+
+    size_t i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto frames = StereoFrames4::interleave (V::load (left + i), V::load (right + i));
+        const auto y0 = filterFrame (frames.first);
+        const auto y1 = filterFrame (frames.first.upperPair());
+        const auto y2 = filterFrame (frames.second);
+        const auto y3 = filterFrame (frames.second.upperPair());
+
+        V outLeft, outRight;
+        StereoFrames4::deinterleave (y0, y1, y2, y3, outLeft, outRight);
+        outLeft.store (left + i);
+        outRight.store (right + i);
+    }
+
+    for (; i < numSamples; ++i)
+    {
+        const auto y = filterFrame (V::of (left[i], right[i], 0.0f, 0.0f));
+        left[i] = y.lane0();
+        right[i] = y.lane1();
+    }
+
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        float lanes[2][2] { { v1[b].lane0(), v1[b].lane1() }, { v2[b].lane0(), v2[b].lane1() } };
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            // Denormal guard, once per block as for JUCE's own filters.
+            for (auto* v : { &lanes[0][ch], &lanes[1][ch] })
+                if (! (*v < -1.0e-8f || *v > 1.0e-8f))
+                    *v = 0.0f;
+
+            states[ch][b].v1 = lanes[0][ch];
+            states[ch][b].v2 = lanes[1][ch];
+        }
     }
 }

@@ -56,6 +56,9 @@ private:
         float v1 = 0.0f, v2 = 0.0f;
     };
 
+    void processChannels (juce::dsp::AudioBlock<float>& block, size_t numChannels, size_t numSamples, const float (&c)[numBands][5]);
+    // Both channels side by side in SIMD lanes.
+    void processStereo (float* left, float* right, size_t numSamples, const float (&c)[numBands][5]);
     void initCoefficients();
     void clearStates();
     void updateCoefficients();

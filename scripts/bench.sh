@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and prints the cost of the audio path next
 # to the bare oversampler round trip. Extra arguments go to Google Benchmark
-# (e.g. --benchmark_filter=48000/512).
+# (e.g. --benchmark_filter=48000/512). KV_JOBS caps the build jobs on a shared machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +10,7 @@ scripts/install-deps.sh build-essential cmake ninja-build pkg-config juce-module
     libasound2-dev libgl-dev libbenchmark-dev
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=ON
-cmake --build build/bench --parallel "$(nproc)" --target kv_bench
+cmake --build build/bench --parallel "${KV_JOBS:-$(nproc)}" --target kv_bench
 HOME_DIR="$(mktemp -d)"
 trap 'rm -rf "$HOME_DIR"' EXIT
 HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" build/bench/bench/kv_bench --benchmark_min_time=0.3 --benchmark_repetitions=3 \

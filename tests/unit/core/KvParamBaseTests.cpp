@@ -236,6 +236,39 @@ TEST_F (Registry, InitialiseHonoursEachLock)
     }
 }
 
+TEST_F (Registry, ClearAndInitialiseRightAfterAKnobOrHostChangeStillReachDefaults)
+{
+    // A knob or the host writes the parameter itself; JUCE's tree learns of it
+    // only on its own timer. Clearing before then must not compare against the
+    // tree's stale value and skip the write.
+    struct Case
+    {
+        const char* name;
+        int index;
+        std::function<void (Kvvorel3_freeAudioProcessor&)> clear;
+    };
+
+    const Case cases[] = {
+        { "clear filter", svfCf, [] (auto& p) { p.randomizeOrResetGroup (true, 0); } },
+        { "clear amp/pan", filtPan, [] (auto& p) { p.randomizeOrResetGroup (true, 1); } },
+        { "initialise", svfReso, [] (auto& p) { p.initialiseAllParameters(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const float defaultValue = processor.getParameterDefault (c.index);
+        ASSERT_EQ (get (c.index), defaultValue);
+
+        auto* parameter = processor.getParameters()[c.index];
+        parameter->setValueNotifyingHost (defaultValue > 0.5f ? 0.2f : 0.8f);
+        ASSERT_NE (get (c.index), defaultValue);
+
+        c.clear (processor);
+        EXPECT_EQ (get (c.index), defaultValue);
+    }
+}
+
 TEST_F (Registry, UndoAfterRandomizeRestoresTheWholeGroupAtOnce)
 {
     processor.undo(); // nothing recorded: nothing happens

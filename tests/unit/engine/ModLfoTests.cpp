@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/ModLfo.h"
@@ -342,6 +343,15 @@ TEST (ModPhasor, WrapPhaseMatchesTheRemainderAfterDivisionByOne)
 
     EXPECT_EQ (ModPhasor::wrapPhase (std::nan ("")), 0.0f);
     EXPECT_EQ (ModPhasor::wrapPhase (INFINITY), 0.0f);
+
+    // The float form used on the running phase gives the same bits for every float value here.
+    for (auto v : values)
+    {
+        const auto f = (float) v, viaDouble = ModPhasor::wrapPhase ((double) f), viaFloat = ModPhasor::wrapRunningPhase (f);
+        EXPECT_EQ (std::memcmp (&viaDouble, &viaFloat, sizeof (float)), 0) << "value " << f;
+    }
+
+    EXPECT_EQ (ModPhasor::wrapRunningPhase (std::nanf ("")), 0.0f);
 }
 
 TEST_F (LfoFixture, AllTwentySevenDivisionsHaveTheirNameAndRate)
@@ -371,5 +381,53 @@ TEST_F (LfoFixture, AllTwentySevenDivisionsHaveTheirNameAndRate)
         lfo.setSync (true);
         lfo.reset();
         EXPECT_NEAR (measureRateHz (48000.0f), d.hzAt120, d.hzAt120 * 1.0e-3f);
+    }
+}
+
+// At zero depth the engine only moves its LFO on; afterwards the LFO must be
+// where rendering every value would have left it, gliding rate included.
+TEST (ModLfo, AdvanceLeavesTheStateOfProcessBlock)
+{
+    struct Case
+    {
+        int wave;
+        float rateHz;
+        bool glideFirst;
+    };
+
+    const Case cases[] { { 0, 3.0f, false }, { upWave, 17.0f, true }, { rectWave, 0.7f, false }, { 4, 11.0f, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.wave) + ", " + juce::String (c.rateHz) + " Hz");
+        ModLfo rendered, advanced;
+        juce::AudioBuffer<float> buffer (1, 256);
+
+        for (auto* lfo : { &rendered, &advanced })
+        {
+            lfo->prepare ({ 44100.0, 256, 1 });
+            lfo->setWave (c.wave);
+            lfo->setRateHz (c.rateHz);
+            lfo->reset();
+
+            if (c.glideFirst)
+                lfo->setRateHz (c.rateHz * 1.5f); // glides over the next blocks
+        }
+
+        for (int n : { 256, 7, 1, 200, 256, 33 })
+        {
+            juce::dsp::AudioBlock<float> block (buffer);
+            rendered.processBlock (block, n);
+            advanced.advance (n);
+            ASSERT_EQ (rendered.getPhase(), advanced.getPhase()) << n;
+        }
+
+        juce::AudioBuffer<float> other (1, 256);
+        juce::dsp::AudioBlock<float> a (buffer), b (other);
+        rendered.processBlock (a, 256);
+        advanced.processBlock (b, 256);
+
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (buffer.getSample (0, i), other.getSample (0, i)) << i;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "core/Kvvorel3_freeAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/EngineConfigurations.h"
 #include "support/FakePlayHead.h"
 #include "support/MeterReadings.h"
 #include "support/MessagePump.h"
@@ -86,6 +87,33 @@ TEST (RealTimeSafety, ProcessBlockNeverAllocatesWhileParametersAndTransportChang
         }
 
         EXPECT_TRUE (kvtest::pumpUntil ([&] { return meterListener.readings > 0; }));
+    }
+}
+
+TEST (RealTimeSafety, EveryEngineConfigurationProcessesWithoutAllocating)
+{
+    for (const auto& config : kvtest::engineConfigurations())
+    {
+        SCOPED_TRACE (config.name);
+        Kvvorel3_freeAudioProcessor processor;
+        kvtest::applyConfiguration (processor, config);
+        processor.prepareToPlay (config.sampleRate, 512);
+
+        juce::Random rng (5);
+        juce::AudioBuffer<float> storage (2, 1000);
+        juce::MidiBuffer midi;
+        const int sizes[] { 512, 1, 32, 7, 1000, 256 };
+
+        for (int block = 0; block < 60; ++block)
+        {
+            const auto n = sizes[block % (int) std::size (sizes)];
+            fillNoise (storage, n, rng);
+            juce::AudioBuffer<float> buffer (storage.getArrayOfWritePointers(), 2, n);
+
+            kvtest::AllocationCounter counter;
+            processor.processBlock (buffer, midi);
+            ASSERT_EQ (counter.getCount(), 0u) << "block " << block << " of " << n << " samples";
+        }
     }
 }
 

@@ -186,3 +186,95 @@ TEST (ResoBandPassFilter, RecoversFromNonFiniteInput)
 
     EXPECT_TRUE (std::isfinite (rig.filter.getCutoffSmoothed()));
 }
+
+// The engine runs its three bands side by side over a stereo pair and mixes
+// them in the same loop; that must give the numbers of three separate
+// filters and a weighted sum, at any length and with the drive before them.
+TEST (ResoBandPassFilter, ThreeMixedInLanesMatchesThreeFiltersAndAMixBitForBit)
+{
+    struct Case
+    {
+        int numSamples;
+        bool drive;
+        bool firstBandUnmodulated;
+    };
+
+    const Case cases[] { { 1, false, false }, { 7, true, false }, { 31, false, true }, { 64, true, true }, { 200, true, false } };
+    const float leftWeights[] { 0.3f, 0.707f, 0.9f }, rightWeights[] { 0.8f, 0.707f, 0.1f };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.numSamples) + " samples");
+
+        ResoBandPassFilter lanes[3], alone[3];
+        const float targets[] { 0.2f, 0.5f, 0.85f };
+
+        for (int b = 0; b < 3; ++b)
+        {
+            for (auto* f : { &lanes[b], &alone[b] })
+            {
+                f->prepare ({ 96000.0, 512, 2 });
+                f->setCutoffTarget (targets[b]);
+                f->setCutoffSmoothTime (0.005f);
+            }
+        }
+
+        const SineDrive drive (6.0f);
+        juce::Random rng (c.numSamples + 100);
+
+        for (int block = 0; block < 3; ++block)
+        {
+            juce::AudioBuffer<float> input (2, c.numSamples), reference (2, c.numSamples);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < c.numSamples; ++i)
+                    input.setSample (ch, i, (rng.nextFloat() * 2.0f - 1.0f) * 0.7f);
+
+            std::vector<float> modulation[3];
+            const float* modulationPointers[3] {};
+            for (int b = 0; b < 3; ++b)
+            {
+                modulation[b].resize ((size_t) juce::jmax (1, c.numSamples / 2));
+                for (size_t i = 0; i < modulation[b].size(); ++i)
+                    modulation[b][i] = 0.3f * std::sin (0.1f * (float) (i + (size_t) b) + (float) block);
+                modulationPointers[b] = b == 0 && c.firstBandUnmodulated ? nullptr : modulation[b].data();
+            }
+
+            // Three filters one after another, then the mix.
+            juce::AudioBuffer<float> shaped (input);
+            if (c.drive)
+                for (int ch = 0; ch < 2; ++ch)
+                    drive.process (shaped.getWritePointer (ch), (size_t) c.numSamples);
+
+            reference.clear();
+            for (int b = 0; b < 3; ++b)
+            {
+                juce::AudioBuffer<float> band (2, c.numSamples);
+                juce::dsp::AudioBlock<float> source (shaped), destination (band);
+                alone[b].process (source, destination, modulationPointers[b], 0.8f, (size_t) c.numSamples);
+
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto weight = (ch == 0 ? leftWeights : rightWeights)[b];
+                    if (b == 0)
+                        juce::FloatVectorOperations::copyWithMultiply (reference.getWritePointer (ch), band.getReadPointer (ch), weight, c.numSamples);
+                    else
+                        juce::FloatVectorOperations::addWithMultiply (reference.getWritePointer (ch), band.getReadPointer (ch), weight, c.numSamples);
+                }
+            }
+
+            ResoBandPassFilter* filters[] { &lanes[0], &lanes[1], &lanes[2] };
+            ResoBandPassFilter::processThreeMixed (filters, modulationPointers, 0.8f, input.getWritePointer (0), input.getWritePointer (1),
+                                                   (size_t) c.numSamples, leftWeights, rightWeights, c.drive ? &drive : nullptr);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < c.numSamples; ++i)
+                    ASSERT_EQ (input.getSample (ch, i), reference.getSample (ch, i)) << "block " << block << ", channel " << ch << ", sample " << i;
+
+            for (int b = 0; b < 3; ++b)
+            {
+                EXPECT_EQ (lanes[b].getCutoffSmoothed(), alone[b].getCutoffSmoothed()) << "band " << b;
+                EXPECT_EQ (lanes[b].getK(), alone[b].getK()) << "band " << b;
+            }
+        }
+    }
+}

@@ -274,3 +274,51 @@ INSTANTIATE_TEST_SUITE_P (BandsAndRates, ThreeBandEqBandFrequency, ::testing::Va
                               return juce::String (c.frequencyId).replace ("eq_", "").replace ("_f", "").toStdString()
                                      + "_" + std::to_string ((int) (c.value * 100)) + "_" + std::to_string ((int) c.rate);
                           });
+
+// Two channels run side by side in SIMD lanes, one channel runs the plain
+// loop: each channel of the pair must come out as it does alone.
+TEST (ThreeBandEq, StereoLanesMatchTheOneChannelPathBitForBit)
+{
+    ThreeBandEq stereo, left, right;
+    stereo.prepare ({ 44100.0, 1024, 2 });
+    left.prepare ({ 44100.0, 1024, 1 });
+    right.prepare ({ 44100.0, 1024, 1 });
+
+    for (auto* eq : { &stereo, &left, &right })
+    {
+        eq->parameterChanged ("eq_low_g", 0.9f);
+        eq->parameterChanged ("eq_mid_g", 0.2f);
+        eq->parameterChanged ("eq_hi_g", 0.7f);
+        eq->parameterChanged ("eq_mid_f", 0.3f);
+    }
+
+    juce::Random rng (8);
+
+    // The first blocks still glide, so changing coefficients are compared too.
+    for (int n : { 1, 7, 64, 513, 3, 1024, 32 })
+    {
+        SCOPED_TRACE (n);
+        juce::AudioBuffer<float> pair (2, n), l (1, n), r (1, n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            pair.setSample (0, i, rng.nextFloat() - 0.5f);
+            pair.setSample (1, i, rng.nextFloat() - 0.5f);
+        }
+
+        l.copyFrom (0, 0, pair, 0, 0, n);
+        r.copyFrom (0, 0, pair, 1, 0, n);
+
+        for (auto [eq, buffer] : { std::pair { &stereo, &pair }, std::pair { &left, &l }, std::pair { &right, &r } })
+        {
+            juce::dsp::AudioBlock<float> block (*buffer);
+            eq->process (juce::dsp::ProcessContextReplacing<float> (block));
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_EQ (pair.getSample (0, i), l.getSample (0, i)) << i;
+            ASSERT_EQ (pair.getSample (1, i), r.getSample (0, i)) << i;
+        }
+    }
+}
