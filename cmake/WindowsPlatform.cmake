@@ -54,6 +54,11 @@ set (KV_MINGW_LIB_DIR "${CMAKE_FIND_ROOT_PATH}/lib")
 # The DLLs import system DLLs only: the C and C++ runtimes go in statically.
 add_link_options (-static -static-libgcc -static-libstdc++)
 if (CMAKE_SIZEOF_VOID_P EQUAL 4)
+    # The engine runs its filters in SSE2 lanes; every CPU a current 32-bit
+    # Windows runs on has SSE2, and scalar float math then uses it too instead
+    # of x87. Hosts may call in with the stack aligned to 4 bytes only, so
+    # functions that keep SSE values on the stack realign it.
+    add_compile_options (-msse2 -mfpmath=sse -mstackrealign)
     # Undecorated stdcall exports, or hosts look for GetPluginFactory and find
     # GetPluginFactory@0.
     add_link_options (-Wl,--kill-at)

@@ -28,11 +28,11 @@ Difference compare (const std::vector<float>& ours, const std::vector<float>& th
     return { level > 0.0 ? std::sqrt (error / level) : 1.0, peak };
 }
 
-/** Builds may round floats differently (x87 arithmetic on 32-bit x86, another
-    libm); the filters carry that rounding on. The 64-bit builds agree to the
-    bit, the 32-bit x87 build to about -80 dB relative, far below anything
-    audible. A wrong coefficient, a lost parameter or a sample shift is above
-    -20 dB. */
+/** Builds may round floats differently (another libm, x87 arithmetic where
+    SSE is off), and the filters carry that rounding on: a 32-bit x87 build
+    stayed about -80 dB relative from the Linux one, far below anything
+    audible. Today's SSE2 builds agree to the bit. A wrong coefficient, a lost
+    parameter or a sample shift is above -20 dB. */
 constexpr double maxRelativeRms = 1.0e-3;
 constexpr float maxPeak = 1.0e-2f;
 
