@@ -45,6 +45,8 @@ if [ "${1:-}" != "--in-display" ]; then
 fi
 
 export WINEDEBUG=-all
+# A new prefix would offer to download Mono and Gecko; nothing here needs them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
 
 # Captures the X window `id` into `file` and prints how many colours it has.
 capture() {
