@@ -10,7 +10,8 @@ TEST_PACKAGES=(build-essential cmake ninja-build pkg-config juce-modules-source 
                libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
                libxext-dev libasound2-dev libgl-dev
                fonts-roboto-unhinted fonts-comfortaa fonts-sil-doulos
-               libgtest-dev valgrind clang libclang-rt-14-dev llvm-14 xvfb xauth)
+               libgtest-dev valgrind clang libclang-rt-14-dev llvm-14 xvfb xauth
+               openbox x11-utils libxtst-dev libgl1-mesa-dri libglx-mesa0)
 
 # KV_JOBS limits the parallel build and test jobs (default: all cores).
 JOBS="${KV_JOBS:-$(nproc)}"
@@ -62,7 +63,7 @@ stage() {
 run_ctest() {
     local log status=0 total failed
     make_temp_dir log
-    ctest --no-tests=error "$@" 2>&1 | tee "$log/ctest.log" || status=$?
+    ${CTEST_WRAPPER:-} ctest --no-tests=error "$@" 2>&1 | tee "$log/ctest.log" || status=$?
     total="$(sed -n 's/.*tests passed, [0-9]* tests\{0,1\} failed out of \([0-9]*\).*/\1/p' "$log/ctest.log" | tail -n 1)"
     failed="$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of.*/\1/p' "$log/ctest.log" | tail -n 1)"
     PASSED=$((PASSED + ${total:-0} - ${failed:-0}))
@@ -89,7 +90,16 @@ install_packages() {
 debug_tests() {
     cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON
     cmake --build build/debug --parallel "$JOBS"
-    run_ctest --test-dir build/debug --output-on-failure --parallel "$JOBS" --timeout 300
+    # A private display, so the tests of menus, alerts and pickers on screen
+    # run too (without one they skip themselves).
+    CTEST_WRAPPER=scripts/with-display.sh \
+        run_ctest --test-dir build/debug --output-on-failure --parallel "$JOBS" --timeout 300 -LE window
+}
+
+# The editors of the built modules in real windows on a private X display
+# (Xvfb + openbox), one test at a time; screenshots go to build/debug/screenshots.
+window_tests() {
+    CTEST_WRAPPER=scripts/with-display.sh run_ctest --test-dir build/debug -L window --output-on-failure --timeout 300
 }
 
 valgrind_host_tests() {
@@ -148,6 +158,7 @@ fuzz_runs() {
 
 stage "Packages" install_packages
 stage "Debug build and tests" debug_tests
+stage "Real-window editor tests" window_tests
 stage "Host tests under valgrind (memcheck)" valgrind_host_tests
 stage "ThreadSanitizer build and concurrency tests" tsan_tests
 stage "Fuzzing (bounded)" fuzz_runs

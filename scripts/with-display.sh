@@ -42,6 +42,8 @@ if ! read -r -t 30 DISPLAY_NUMBER <"$WORK/displayfd" || [ -z "$DISPLAY_NUMBER" ]
     exit 1
 fi
 export DISPLAY=":$DISPLAY_NUMBER"
+# Benchmarks read the server's CPU time.
+export KV_XSERVER_PID="$XVFB_PID"
 # JUCE asks gsettings for the desktop theme; without a session bus that would
 # autolaunch one, whose helper windows outlive the command and muddle counts.
 export GSETTINGS_BACKEND=memory

@@ -24,8 +24,9 @@ constexpr double aspect = 1198.0 / 430.0;
 
 // The top bar's Menu button at the default size, in editor pixels.
 const juce::Point<int> menuButtonAtDefaultSize { 279, 13 };
-// "Use OpenGL" is the eighth entry of the main menu; separators take no key step.
-constexpr int openGlMenuEntry = 8;
+// Main-menu entries counted in key steps ("Use OpenGL" is the eighth, "About"
+// the last of thirteen); separators take none.
+constexpr int openGlMenuEntry = 8, aboutMenuEntry = 13;
 
 juce::String formatTag (const ModuleUnderTest& m) { return juce::String (m.formatName) == "VST3" ? "vst3" : "vst2"; }
 
@@ -37,7 +38,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (probe.isOpen()) << "cannot open the X display";
-        kvwin::getSettingsFile().deleteFile();
+        kvwin::deleteSettingsFile();
         errorsAtStart = X11Probe::getErrorCount();
     }
 
@@ -113,15 +114,23 @@ protected:
         return lines.joinIntoString (", ").toStdString();
     }
 
-    /** Windows that did not exist before the editor opened (only the mapped ones, or all). */
-    std::vector<juce::String> newWindows (bool viewableOnly)
+    std::vector<juce::String> popups()
+    {
+        std::vector<juce::String> result;
+        for (auto w : probe.findPopupWindows())
+            result.push_back (probe.describe (w));
+        return result;
+    }
+
+    /** Windows that did not exist before the editor opened (only the visible ones, or all). */
+    std::vector<juce::String> newWindows (bool visibleOnly)
     {
         probe.sync();
         std::vector<juce::String> result;
 
         for (auto w : probe.listDescendants (probe.getRootWindow()))
             if (std::find (windowsWithoutEditor.begin(), windowsWithoutEditor.end(), w) == windowsWithoutEditor.end()
-                && (! viewableOnly || probe.isViewable (w)))
+                && (! visibleOnly || probe.isVisible (w)))
                 result.push_back (probe.describe (w));
 
         return result;
@@ -347,7 +356,7 @@ TEST_P (EditorWindow, OpenGLRendersFromTheSettingsAndTogglesFromTheMainMenu)
     instance.reset();
 
     // An earlier session chose OpenGL: the editor opens with its GL surface, a child window of its own.
-    kvwin::writeSetting ("openglonoff", "1");
+    ASSERT_TRUE (kvwin::writeSetting ("openglonoff", "1")) << "the first session left no settings file";
     instance = load();
     window = open (*instance);
     ASSERT_TRUE (waitUntilPainted (*window));
@@ -361,7 +370,8 @@ TEST_P (EditorWindow, OpenGLRendersFromTheSettingsAndTogglesFromTheMainMenu)
         ASSERT_TRUE (openMainMenu (*window));
         chooseMenuEntry (openGlMenuEntry);
         EXPECT_TRUE (kvwin::runUntil ([&] { return probe.findPopupWindows().empty() && countWindowsIn (*window) == expectedWindows; }))
-            << "windows in the editor: " << countWindowsIn (*window) << ", expected " << expectedWindows;
+            << "windows in the editor: " << countWindowsIn (*window) << ", expected " << expectedWindows
+            << "; menus open: " << describeAll (popups());
         window->getEditor()->repaint();
         EXPECT_TRUE (waitUntilPainted (*window));
     }
@@ -369,22 +379,51 @@ TEST_P (EditorWindow, OpenGLRendersFromTheSettingsAndTogglesFromTheMainMenu)
     closeAndExpectNothingLeftOnScreen (window);
 }
 
-TEST_P (EditorWindow, ClosingWithTheMainMenuOpenLeavesNoMenuBehind)
+TEST_P (EditorWindow, ClosingWithTheMainMenuOrAMessageBoxOpenLeavesNothingBehind)
 {
+    // 0: the menu stays open; otherwise the menu entry that brings up a box.
+    const struct
+    {
+        const char* what;
+        int menuEntry;
+    } cases[] = { { "main menu", 0 }, { "About box", aboutMenuEntry } };
+
     auto instance = load();
     ASSERT_NE (instance, nullptr);
 
-    auto window = open (*instance);
-    ASSERT_TRUE (waitUntilPainted (*window));
-    SKIP_UNLESS_FULL_EDITOR (*window);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
 
-    ASSERT_TRUE (openMainMenu (*window)) << "no menu window appeared";
-    closeAndExpectNothingLeftOnScreen (window);
+        // JUCE 7.0.5's VST2 wrapper does not delete an editor that has a modal
+        // component when the host closes it: it defers that to a timer that
+        // only the editor's own host loop drives, so the box stays on screen,
+        // unanswerable, and the dead editor goes (with X errors) at the next
+        // opening. A plug-in-side fix is needed (a box that is not modal).
+        if (c.menuEntry > 0 && juce::String (GetParam().formatName) == "VST")
+            GTEST_SKIP() << "known fault: over VST2 a message box outlives its closed editor";
 
-    // The instance and its next editor are unharmed.
-    window = open (*instance);
-    EXPECT_TRUE (waitUntilPainted (*window));
-    closeAndExpectNothingLeftOnScreen (window);
+        auto window = open (*instance);
+        ASSERT_TRUE (waitUntilPainted (*window));
+        SKIP_UNLESS_FULL_EDITOR (*window);
+        const auto shownWithEditor = newWindows (true).size();
+
+        ASSERT_TRUE (openMainMenu (*window)) << "no menu window appeared";
+
+        if (c.menuEntry > 0)
+        {
+            chooseMenuEntry (c.menuEntry);
+            ASSERT_TRUE (kvwin::runUntil ([&] { return popups().empty() && newWindows (true).size() > shownWithEditor; }))
+                << "no box appeared; menus open: " << describeAll (popups());
+        }
+
+        closeAndExpectNothingLeftOnScreen (window);
+
+        // The instance and its next editor are unharmed.
+        window = open (*instance);
+        EXPECT_TRUE (waitUntilPainted (*window));
+        closeAndExpectNothingLeftOnScreen (window);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Modules, EditorWindow, bothModules(), moduleName);

@@ -12,14 +12,24 @@ namespace kvwin
 {
 namespace
 {
-juce::PropertiesFile::Options settingsOptions()
+/** Where the plug-in may keep its settings: the user's application-data
+    folder, or (older builds) a folder in the home folder. */
+juce::Array<juce::File> settingsCandidates()
 {
-    // The same place the plug-in keeps its settings.
+    auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    if (! juce::File::isAbsolutePath (configHome))
+        configHome = juce::File ("~/.config").getFullPathName();
+
+    return { juce::File (configHome).getChildFile ("KV-Sonics/KV-Vorel3_free.ini"),
+             juce::File ("~/KV-Sonics/KV-Vorel3_free.ini") };
+}
+
+juce::PropertiesFile::Options optionsFor (const juce::File& file)
+{
     juce::PropertiesFile::Options options;
-    options.applicationName = "KV-Vorel3_free";
-    options.filenameSuffix = "ini";
-    options.folderName = "KV-Sonics";
-    options.osxLibrarySubFolder = "Application Support";
+    options.applicationName = file.getFileNameWithoutExtension();
+    options.filenameSuffix = file.getFileExtension();
+    options.folderName = file.getParentDirectory().getFullPathName();
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     return options;
 }
@@ -90,19 +100,38 @@ juce::File saveScreenshot (const juce::Image& image, const juce::String& name)
 
 juce::File getSettingsFile()
 {
-    return settingsOptions().getDefaultFile();
+    for (const auto& file : settingsCandidates())
+        if (file.existsAsFile())
+            return file;
+
+    return {};
+}
+
+void deleteSettingsFile()
+{
+    for (const auto& file : settingsCandidates())
+        file.deleteFile();
 }
 
 juce::String readSetting (const juce::String& key)
 {
-    juce::PropertiesFile file (settingsOptions());
-    return file.getValue (key);
+    const auto file = getSettingsFile();
+    if (file == juce::File())
+        return {};
+
+    juce::PropertiesFile settings (file, optionsFor (file));
+    return settings.getValue (key);
 }
 
-void writeSetting (const juce::String& key, const juce::String& value)
+bool writeSetting (const juce::String& key, const juce::String& value)
 {
-    juce::PropertiesFile file (settingsOptions());
-    file.setValue (key, value);
-    file.saveIfNeeded();
+    const auto file = getSettingsFile();
+    if (file == juce::File())
+        return false;
+
+    juce::PropertiesFile settings (file, optionsFor (file));
+    settings.setValue (key, value);
+    return settings.saveIfNeeded();
 }
+
 } // namespace kvwin

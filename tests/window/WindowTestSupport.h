@@ -22,12 +22,16 @@ int countColours (const juce::Image& image);
 /** Saves an image as <build tree>/screenshots/<name>.png and returns the file. */
 juce::File saveScreenshot (const juce::Image& image, const juce::String& name);
 
-/** The plug-in's settings file inside this test's HOME. */
+/** The plug-in's settings file inside this test's HOME, once the plug-in
+    has written it (an instance saves it when it goes); none before. */
 juce::File getSettingsFile();
+void deleteSettingsFile();
 
 /** Reads one key of the plug-in's settings file as written on disk. */
 juce::String readSetting (const juce::String& key);
 
-/** Writes one key into the plug-in's settings file, as an earlier session would have. */
-void writeSetting (const juce::String& key, const juce::String& value);
+/** Changes one key in the plug-in's existing settings file, as an earlier
+    session would have left it; false when there is no file to change. */
+bool writeSetting (const juce::String& key, const juce::String& value);
+
 } // namespace kvwin

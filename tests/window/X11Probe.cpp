@@ -77,6 +77,11 @@ std::string X11Probe::getLastErrorText()
 
 juce::Image X11Probe::grabWindow (WindowId window)
 {
+    return grabWindow (window, { 0, 0, 1 << 16, 1 << 16 });
+}
+
+juce::Image X11Probe::grabWindow (WindowId window, juce::Rectangle<int> area)
+{
     if (display == nullptr)
         return {};
 
@@ -84,19 +89,23 @@ juce::Image X11Probe::grabWindow (WindowId window)
     if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
         return {};
 
-    auto* xImage = XGetImage (display, window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap);
+    area = area.getIntersection ({ attributes.width, attributes.height });
+    if (area.isEmpty())
+        return {};
+
+    auto* xImage = XGetImage (display, window, area.getX(), area.getY(), (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
     if (xImage == nullptr)
         return {};
 
-    juce::Image image (juce::Image::RGB, attributes.width, attributes.height, false);
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
     const auto rs = channelShift (xImage->red_mask), gs = channelShift (xImage->green_mask), bs = channelShift (xImage->blue_mask);
 
     {
         juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
 
-        for (int y = 0; y < attributes.height; ++y)
+        for (int y = 0; y < area.getHeight(); ++y)
         {
-            for (int x = 0; x < attributes.width; ++x)
+            for (int x = 0; x < area.getWidth(); ++x)
             {
                 const auto p = XGetPixel (xImage, x, y);
                 pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p & xImage->red_mask) >> rs),
@@ -138,10 +147,11 @@ std::vector<X11Probe::WindowId> X11Probe::listDescendants (WindowId window)
     return result;
 }
 
-bool X11Probe::isViewable (WindowId window)
+bool X11Probe::isVisible (WindowId window)
 {
     XWindowAttributes attributes {};
-    return display != nullptr && XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    return display != nullptr && XGetWindowAttributes (display, window, &attributes) != 0
+           && attributes.map_state == IsViewable && attributes.width > 2 && attributes.height > 2;
 }
 
 std::string X11Probe::describe (WindowId window)
@@ -178,8 +188,10 @@ std::vector<X11Probe::WindowId> X11Probe::findPopupWindows()
     for (unsigned int i = 0; i < count; ++i)
     {
         XWindowAttributes attributes {};
+        // JUCE's XEmbed keeps a mapped 1x1 focus proxy of this kind; it shows nothing.
         if (XGetWindowAttributes (display, children[i], &attributes) != 0
-            && attributes.override_redirect && attributes.map_state == IsViewable)
+            && attributes.override_redirect && attributes.map_state == IsViewable
+            && attributes.width > 2 && attributes.height > 2)
             result.push_back (children[i]);
     }
 

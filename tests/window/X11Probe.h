@@ -35,18 +35,22 @@ public:
         them; an invalid image when the window is not viewable. */
     juce::Image grabWindow (WindowId window);
 
+    /** Pixels of part of a window (window coordinates, clipped to it). */
+    juce::Image grabWindow (WindowId window, juce::Rectangle<int> area);
+
     WindowId getRootWindow() const;
 
     /** The windows below `window`, at any depth. */
     std::vector<WindowId> listDescendants (WindowId window);
     int countDescendants (WindowId window) { return (int) listDescendants (window).size(); }
 
-    bool isViewable (WindowId window);
+    /** Mapped, viewable and larger than a helper's 1x1 or 2x2. */
+    bool isVisible (WindowId window);
 
     /** The window's WM_CLASS and size, for messages. */
     std::string describe (WindowId window);
 
-    /** Mapped override-redirect top-level windows: popup menus and tooltips. */
+    /** Visible override-redirect top-level windows: popup menus and tooltips. */
     std::vector<WindowId> findPopupWindows();
 
     juce::Rectangle<int> getRootBounds (WindowId window);

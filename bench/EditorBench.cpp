@@ -1,0 +1,427 @@
+// What the editor costs a host, measured on a real X display (run through
+// scripts/with-display.sh; scripts/bench.sh does that): the built VST3 and VST2
+// modules are loaded as a DAW loads them, the editor opens in a top-level
+// window, and the process's CPU time (getrusage, every thread) over 5 s is
+// compared with the same host holding the same instance with no editor open.
+//   first paint: createEditor until the editor's pixels are on screen
+//   idle:        no audio, the message loop running
+//   audio:       real-time paced blocks of a sine, so the meters move
+// KV_BENCH_THREADS=1 also prints each run's CPU thread by thread;
+// KV_BENCH_FORMAT=VST3 (or VST) measures one module only.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "window/HostEditorWindow.h"
+#include "window/WindowTestSupport.h"
+#include "window/X11Probe.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <thread>
+
+namespace juce
+{
+// JUCE's own dispatch step; the public loop is compiled out with modal loops off.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int measureSeconds = 5;
+constexpr int firstPaintRuns = 7;
+
+// Targets at the default size with the software renderer.
+constexpr double firstPaintTargetMs = 150.0, idleTargetPercent = 1.5, audioTargetPercent = 3.0;
+
+struct Module
+{
+    const char* format;
+    const char* path;
+};
+
+const Module modules[] = { { "VST3", KV_BENCH_VST3_PATH }, { "VST", KV_BENCH_VST2_PATH } };
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1.0e-6 + (double) usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1.0e-6;
+}
+
+/** Runs the message loop as a host's idle loop does: asleep until something is due. */
+void runMessageLoop (int milliseconds)
+{
+    struct Wake : juce::Timer
+    {
+        void timerCallback() override {}
+    } wake;
+    wake.startTimer (100);
+
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
+/** Plays a sine through the instance in real time, block by block, on its own thread. */
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& p) : instance (p)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~AudioThread()
+    {
+        stop = true;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        const auto blockTime = std::chrono::duration<double> (blockSize / sampleRate);
+        auto next = std::chrono::steady_clock::now();
+
+        while (! stop)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                // A slow swell, so the meters keep moving.
+                const auto level = 0.5f * (1.0f + (float) std::sin (phase * 0.0005));
+                const auto s = level * 0.5f * (float) std::sin (phase);
+                buffer.setSample (0, i, s);
+                buffer.setSample (1, i, s);
+                phase += 2.0 * juce::MathConstants<double>::pi * 440.0 / sampleRate;
+            }
+
+            instance.processBlock (buffer, midi);
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (blockTime);
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    std::atomic<bool> stop { false };
+    std::thread thread;
+};
+
+std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager& formats, const Module& module)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+
+    for (auto* format : formats.getFormats())
+        if (format->getName() == module.format)
+            format->findAllTypesForFile (found, module.path);
+
+    if (found.isEmpty())
+        return nullptr;
+
+    juce::String error;
+    auto instance = formats.createPluginInstance (*found[0], sampleRate, blockSize, error);
+
+    if (instance != nullptr)
+        instance->prepareToPlay (sampleRate, blockSize);
+
+    return instance;
+}
+
+void setFilterMode (juce::AudioPluginInstance& instance, int mode)
+{
+    for (auto* p : instance.getParameters())
+        if (p->getName (100) == "Filter Mode")
+            p->setValueNotifyingHost ((float) mode);
+}
+
+/** The editor's own pixels on screen: the top-left of the editor, where the
+    title is drawn, shows many colours once painted. */
+bool editorIsPainted (X11Probe& probe, const HostEditorWindow& window)
+{
+    auto* editor = window.getEditor();
+    if (editor == nullptr || editor->getWidth() < 20)
+        return false;
+
+    const auto area = window.getLocalArea (editor, juce::Rectangle<int> (0, 0, std::min (240, editor->getWidth()), std::min (60, editor->getHeight())));
+    return kvwin::countColours (probe.grabWindow (window.getNativeWindow(), area)) >= 16;
+}
+
+/** Closes a window with the guards the window tests explain (JUCE 7.0.5's hosting code). */
+void close (std::unique_ptr<HostEditorWindow>& window)
+{
+    kvwin::runUntilIdle();
+    juce::Desktop::getInstance().getMousePosition();
+    window.reset();
+    kvwin::runUntilIdle();
+}
+
+double measureFirstPaintMs (X11Probe& probe, juce::AudioPluginInstance& instance)
+{
+    std::vector<double> runs;
+
+    for (int i = 0; i < firstPaintRuns; ++i)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        auto window = std::make_unique<HostEditorWindow> (instance, juce::Point<int> { 40, 60 });
+
+        while (! editorIsPainted (probe, *window))
+        {
+            if (juce::Time::getMillisecondCounterHiRes() - start > 10000.0)
+                return -1.0;
+
+            juce::dispatchNextMessageOnSystemQueue (true);
+        }
+
+        runs.push_back (juce::Time::getMillisecondCounterHiRes() - start);
+        close (window);
+        runMessageLoop (200);
+    }
+
+    std::sort (runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+/** CPU time of the X server, whose share of drawing a window a real desktop pays too. */
+double serverCpuSeconds()
+{
+    static const auto pid = juce::SystemStats::getEnvironmentVariable ("KV_XSERVER_PID", {});
+    if (pid.isEmpty())
+        return 0.0;
+
+    // Fields 14 and 15 of /proc/<pid>/stat, after the parenthesised name.
+    const auto stat = juce::File ("/proc/" + pid + "/stat").loadFileAsString().fromLastOccurrenceOf (")", false, false);
+    const auto fields = juce::StringArray::fromTokens (stat, " ", {});
+    if (fields.size() < 14)
+        return 0.0;
+
+    return (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / (double) sysconf (_SC_CLK_TCK);
+}
+
+/** CPU seconds per thread of this process, by thread name and id. */
+std::map<juce::String, double> threadCpuSeconds()
+{
+    std::map<juce::String, double> result;
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto stat = task.getChildFile ("stat").loadFileAsString();
+        const auto name = stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false);
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", {});
+
+        if (fields.size() >= 14)
+            result[name + " " + task.getFileName()] = (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / (double) sysconf (_SC_CLK_TCK);
+    }
+
+    return result;
+}
+
+bool verbose() { return juce::SystemStats::getEnvironmentVariable ("KV_BENCH_THREADS", {}) == "1"; }
+
+/** With KV_BENCH_THREADS=1, where the time of a run went, thread by thread.
+    These come from /proc, which the kernel fills by sampling at its tick and
+    so undercounts threads that wake briefly and often; the table's figures
+    come from getrusage, which is exact. */
+double procSelfSeconds()
+{
+    const auto stat = juce::File ("/proc/self/stat").loadFileAsString().fromLastOccurrenceOf (")", false, false);
+    const auto fields = juce::StringArray::fromTokens (stat, " ", {});
+    return fields.size() < 14 ? 0.0 : (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / (double) sysconf (_SC_CLK_TCK);
+}
+
+double procBefore = 0.0;
+
+void printThreadShares (const std::map<juce::String, double>& before, double wallSeconds)
+{
+    if (! verbose())
+        return;
+
+    double total = 0.0;
+
+    for (const auto& [thread, seconds] : threadCpuSeconds())
+    {
+        const auto it = before.find (thread);
+        const auto share = 100.0 * (seconds - (it != before.end() ? it->second : 0.0)) / wallSeconds;
+        total += share;
+
+        if (share >= 0.1)
+            std::fprintf (stderr, "    %-32s %5.2f %%\n", thread.toRawUTF8(), share);
+    }
+
+    std::fprintf (stderr, "    %-32s %5.2f %%\n", "(threads alive now, sampled)", total);
+    std::fprintf (stderr, "    %-32s %5.2f %%\n", "(process, sampled)", 100.0 * (procSelfSeconds() - procBefore) / wallSeconds);
+}
+
+struct Cpu
+{
+    double process = 0, server = 0;
+};
+
+/** Per cent of one core over `seconds` of the host's message loop. */
+Cpu cpuOver (int seconds)
+{
+    const auto threadsBefore = threadCpuSeconds();
+    procBefore = procSelfSeconds();
+    const auto before = cpuSeconds(), serverBefore = serverCpuSeconds();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    runMessageLoop (seconds * 1000);
+    const auto wall = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    const Cpu result { 100.0 * (cpuSeconds() - before) / wall, 100.0 * (serverCpuSeconds() - serverBefore) / wall };
+    printThreadShares (threadsBefore, wall);
+
+    if (verbose())
+        std::fprintf (stderr, "    %-32s %5.2f %%\n", "(process, exact)", result.process);
+
+    return result;
+}
+
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+constexpr int pairs = 3;
+
+struct Cost
+{
+    double host = 0, editor = 0, server = 0;
+};
+
+/** The host alone, then with the editor open, alternately `pairs` times; the
+    medians of the host alone and of what opening the editor added. */
+Cost editorCost (X11Probe& probe, juce::AudioPluginInstance& instance, juce::String& size)
+{
+    std::vector<double> host, added, server;
+
+    for (int i = 0; i < pairs; ++i)
+    {
+        if (verbose())
+            std::fprintf (stderr, "  host alone:\n");
+        const auto without = cpuOver (measureSeconds);
+
+        auto window = std::make_unique<HostEditorWindow> (instance, juce::Point<int> { 40, 60 });
+        kvwin::runUntil ([&] { return editorIsPainted (probe, *window); });
+        if (auto* editor = window->getEditor())
+            size = juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight());
+        runMessageLoop (1000);
+
+        if (verbose())
+            std::fprintf (stderr, "  with the editor:\n");
+        const auto with = cpuOver (measureSeconds);
+        close (window);
+        runMessageLoop (500);
+
+        host.push_back (without.process);
+        added.push_back (with.process - without.process);
+        server.push_back (with.server - without.server);
+    }
+
+    return { median (host), median (added), median (server) };
+}
+
+struct Row
+{
+    juce::String format;
+    int mode = 0;
+    juce::String size;
+    double firstPaintMs = 0;
+    Cost idle, audio;
+};
+
+Row measure (X11Probe& probe, juce::AudioPluginInstance& instance, const char* format, int mode)
+{
+    Row row;
+    row.format = format;
+    row.mode = mode;
+    setFilterMode (instance, mode);
+    runMessageLoop (500);
+
+    row.firstPaintMs = measureFirstPaintMs (probe, instance);
+    row.idle = editorCost (probe, instance, row.size);
+
+    {
+        AudioThread audio (instance);
+        runMessageLoop (1000);
+        row.audio = editorCost (probe, instance, row.size);
+    }
+
+    return row;
+}
+
+const char* verdict (double value, double target) { return value < target ? "ok" : "OVER"; }
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::Desktop::getInstance().getDisplays();
+
+    X11Probe probe;
+    if (! probe.isOpen())
+    {
+        std::fprintf (stderr, "editor bench: no X display (run through scripts/with-display.sh)\n");
+        return 1;
+    }
+
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (new juce::VST3PluginFormat());
+    formats.addFormat (new juce::VSTPluginFormat());
+
+    std::vector<Row> rows;
+
+    const auto onlyFormat = juce::SystemStats::getEnvironmentVariable ("KV_BENCH_FORMAT", {});
+
+    for (const auto& module : modules)
+    {
+        if (onlyFormat.isNotEmpty() && onlyFormat != module.format)
+            continue;
+
+        auto instance = load (formats, module);
+        if (instance == nullptr)
+        {
+            std::fprintf (stderr, "editor bench: cannot load %s\n", module.path);
+            return 1;
+        }
+
+        for (const int mode : { 0, 1 })
+        {
+            std::fprintf (stderr, "editor bench: %s filt_mode %d ...\n", module.format, mode);
+            rows.push_back (measure (probe, *instance, module.format, mode));
+        }
+
+        instance->releaseResources();
+    }
+
+    std::printf ("\nEditor in a real window (Xvfb, software rendering). CPU in %% of one core, medians of %d\n"
+                 "alternating %d s runs: host = the host process with the instance and no editor;\n"
+                 "+editor = what opening the editor adds to the host process; X = what it adds to the X server.\n\n",
+                 pairs, measureSeconds);
+    std::printf ("%-6s %4s %9s %16s   %-30s   %-30s\n", "format", "mode", "size", "first paint ms", "idle: host / +editor / X", "meters moving: host / +editor / X");
+
+    bool allWithinTargets = true;
+
+    for (const auto& r : rows)
+    {
+        std::printf ("%-6s %4d %9s %9.1f %-6s   %5.2f / %5.2f %-4s / %5.2f      %5.2f / %5.2f %-4s / %5.2f\n", r.format.toRawUTF8(), r.mode,
+                     r.size.toRawUTF8(), r.firstPaintMs, verdict (r.firstPaintMs, firstPaintTargetMs), r.idle.host, r.idle.editor,
+                     verdict (r.idle.editor, idleTargetPercent), r.idle.server, r.audio.host, r.audio.editor,
+                     verdict (r.audio.editor, audioTargetPercent), r.audio.server);
+
+        allWithinTargets = allWithinTargets && r.firstPaintMs >= 0.0 && r.firstPaintMs < firstPaintTargetMs
+                           && r.idle.editor < idleTargetPercent && r.audio.editor < audioTargetPercent;
+    }
+
+    std::printf ("\nTargets: first paint < %.0f ms, idle < %.1f %%, with meters moving < %.1f %%: %s\n", firstPaintTargetMs,
+                 idleTargetPercent, audioTargetPercent, allWithinTargets ? "all met" : "NOT all met");
+    return 0;
+}
