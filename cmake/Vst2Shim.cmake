@@ -48,3 +48,9 @@ file(MAKE_DIRECTORY "${_kv_shim_inc}")
 foreach(_kv_header aeffect.h aeffectx.h)
     file(COPY_FILE "${_kv_shim_new}/${_kv_header}" "${_kv_shim_inc}/${_kv_header}" ONLY_IF_DIFFERENT)
 endforeach()
+
+# A cross compiler does not search the build machine's /usr/include, so it
+# gets its own copy of FST's header next to the shim.
+if (CMAKE_CROSSCOMPILING)
+    file(COPY "/usr/include/pluginterfaces/fst/fst.h" DESTINATION "${KV_VST2_SHIM_DIR}/pluginterfaces/fst")
+endif()

@@ -5,7 +5,9 @@
 
 int main (int argc, char** argv)
 {
-    // Everything a test writes stays inside the HOME that ctest gave it.
+   #if ! JUCE_WINDOWS
+    // Everything a test writes stays inside the HOME that ctest gave it. (On
+    // Windows the test script gives the run a wine prefix of its own instead.)
     if (const char* home = std::getenv ("HOME"))
     {
         const std::string base (home);
@@ -13,6 +15,7 @@ int main (int argc, char** argv)
         setenv ("XDG_DATA_HOME", (base + "/.local/share").c_str(), 1);
         setenv ("XDG_CACHE_HOME", (base + "/.cache").c_str(), 1);
     }
+   #endif
 
     ::testing::InitGoogleTest (&argc, argv);
 

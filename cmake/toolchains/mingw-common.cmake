@@ -1,0 +1,13 @@
+# Shared part of the MinGW-w64 cross toolchains; the per-architecture files set
+# KV_MINGW_TRIPLET and include this one.
+set (CMAKE_SYSTEM_NAME Windows)
+
+set (CMAKE_C_COMPILER   "${KV_MINGW_TRIPLET}-gcc-posix")
+set (CMAKE_CXX_COMPILER "${KV_MINGW_TRIPLET}-g++-posix")
+set (CMAKE_RC_COMPILER  "${KV_MINGW_TRIPLET}-windres")
+
+set (CMAKE_FIND_ROOT_PATH "/usr/${KV_MINGW_TRIPLET}")
+set (CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set (CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set (CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set (CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

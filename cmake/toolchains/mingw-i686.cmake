@@ -1,0 +1,4 @@
+# Cross-compiles for 32-bit x86 Windows with Debian's MinGW-w64 (posix threads).
+set (CMAKE_SYSTEM_PROCESSOR i686)
+set (KV_MINGW_TRIPLET i686-w64-mingw32)
+include ("${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake")

@@ -1,0 +1,130 @@
+#include "host/HostFixture.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+using namespace kvhost;
+
+namespace
+{
+/** Runs the message loop until `done` holds or `seconds` pass; returns `done()`. */
+bool pumpUntil (const std::function<bool()>& done, double seconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    while (! done() && juce::Time::getMillisecondCounterHiRes() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+
+    return done();
+}
+
+/** The plug-in's per-user settings file, found the way JUCE finds it. */
+juce::File settingsFile()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "KV-Vorel3_free";
+    options.filenameSuffix = "ini";
+    options.folderName = "KV-Sonics";
+    options.osxLibrarySubFolder = "Application Support";
+    return options.getDefaultFile();
+}
+
+std::unique_ptr<juce::XmlElement> readSettings() { return juce::parseXML (settingsFile()); }
+
+juce::String settingValue (const juce::XmlElement& settings, const juce::String& key)
+{
+    for (auto* value : settings.getChildWithTagNameIterator ("VALUE"))
+        if (value->getStringAttribute ("name") == key)
+            return value->getStringAttribute ("val");
+
+    return {};
+}
+
+struct EditorCase
+{
+    ModuleUnderTest module;
+    bool openGl;
+};
+
+std::string editorCaseName (const ::testing::TestParamInfo<EditorCase>& info)
+{
+    return (std::string (info.param.module.formatName) == "VST3" ? "VST3" : "VST2")
+         + std::string (info.param.openGl ? "_OpenGL" : "_Software");
+}
+
+class EditorWindow : public ::testing::TestWithParam<EditorCase>
+{
+protected:
+    PluginHost host;
+};
+} // namespace
+
+// Opens the plug-in's editor in a real top-level window, as a DAW does. When
+// KV_SCREENSHOT_DIR is set, the window stays up until the test script has
+// taken its screenshot: the test writes "<case>.ready" holding the window title
+// and waits for "<case>.done".
+TEST_P (EditorWindow, OpensInAWindowWithTheRendererFromTheSettings)
+{
+    const auto& c = GetParam();
+    const auto title = juce::String ("KV editor ") + editorCaseName ({ c, 0 });
+
+    // The plug-in reads the renderer switch from its settings file when an instance is made.
+    {
+        juce::PropertiesFile::Options options;
+        juce::PropertiesFile settings (settingsFile(), options);
+        settings.setValue ("openglonoff", c.openGl);
+        ASSERT_TRUE (settings.saveIfNeeded()) << settingsFile().getFullPathName();
+    }
+
+    {
+        auto instance = host.load (c.module, 48000.0, 512);
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (48000.0, 512);
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+
+        juce::DocumentWindow window (title, juce::Colours::black, 0, true);
+        window.setUsingNativeTitleBar (true);
+        window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (40, 40);
+        window.setVisible (true);
+
+        EXPECT_TRUE (pumpUntil ([&] { return editor->isShowing() && window.getPeer() != nullptr; }, 20.0));
+        EXPECT_GT (editor->getWidth(), 100);
+        EXPECT_GT (editor->getHeight(), 100);
+
+        const auto shots = juce::SystemStats::getEnvironmentVariable ("KV_SCREENSHOT_DIR", {});
+        if (shots.isNotEmpty())
+        {
+            const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile (shots);
+            const auto name = juce::String (editorCaseName ({ c, 0 }));
+            const auto done = dir.getChildFile (name + ".done");
+            done.deleteFile();
+
+            // Let the editor paint before the script looks at it.
+            pumpUntil ([] { return false; }, 2.0);
+            ASSERT_TRUE (dir.getChildFile (name + ".ready").replaceWithText (title));
+            EXPECT_TRUE (pumpUntil ([&] { return done.existsAsFile(); }, 120.0)) << "no screenshot taken";
+        }
+
+        window.clearContentComponent();
+        editor.reset();
+        instance->releaseResources();
+    }
+
+    // The instance writes its settings back when it goes: the switch it read is still there.
+    auto settings = readSettings();
+    ASSERT_NE (settings, nullptr);
+    EXPECT_EQ (settingValue (*settings, "openglonoff"), c.openGl ? "1" : "0");
+}
+
+INSTANTIATE_TEST_SUITE_P (BothFormats, EditorWindow,
+                          ::testing::Values (EditorCase { vst3Module, false }, EditorCase { vst3Module, true },
+                                             EditorCase { vst2Module, false }, EditorCase { vst2Module, true }),
+                          editorCaseName);
