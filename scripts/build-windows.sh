@@ -12,7 +12,7 @@ ROOT="$PWD"
 
 ARCHES=("$@")
 [ ${#ARCHES[@]} -gt 0 ] || ARCHES=(x86_64 i686)
-JOBS="${KV_JOBS:-4}"
+JOBS="${KV_JOBS:-$(nproc)}"
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
-JOBS="${KV_JOBS:-4}"
+JOBS="${KV_JOBS:-$(nproc)}"
 read -r -a ARCHES <<< "${KV_WINDOWS_ARCHES:-x86_64 i686}"
 OUT="$ROOT/build/windows/test-run"
 PASSED=0

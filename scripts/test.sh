@@ -102,10 +102,12 @@ window_tests() {
     CTEST_WRAPPER=scripts/with-display.sh run_ctest --test-dir build/debug -L window --output-on-failure --timeout 300
 }
 
+# The stages below get a private display too: without DISPLAY, JUCE falls back
+# to ":0", whatever else happens to run there.
 valgrind_host_tests() {
     local home
     make_temp_dir home
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" run_gtest \
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" run_gtest scripts/with-display.sh \
         valgrind --tool=memcheck --error-exitcode=99 --errors-for-leak-kinds=none \
         build/debug/tests/host/kv_host_tests_artefacts/Debug/kv_host_tests --gtest_brief=1
 }
@@ -113,7 +115,7 @@ valgrind_host_tests() {
 tsan_tests() {
     cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TSAN=ON -DKV_BUILD_TESTS=OFF
     cmake --build build/tsan --parallel "$JOBS" --target kv_tsan_tests
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" CTEST_WRAPPER=scripts/with-display.sh \
         run_ctest --test-dir build/tsan --output-on-failure --timeout 600
 }
 
