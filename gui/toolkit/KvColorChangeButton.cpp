@@ -13,7 +13,7 @@ public:
           onHidden (std::move (onHiddenToUse))
     {
         cover.onClick = [this] { box.inputAttemptWhenModal(); };
-        auto& window = *button.getTopLevelComponent();
+        auto& window = findWindowContent (button);
         window.addAndMakeVisible (cover);
         cover.setBounds (window.getLocalBounds());
         cover.setAlwaysOnTop (true);
@@ -32,6 +32,24 @@ public:
     juce::CallOutBox& getBox() noexcept { return box; }
 
 private:
+    /** The outermost component under the desktop window: the editor, in a
+        plug-in. The host's wrapper around it deletes all its own children
+        when it goes, so the cover must live inside the editor. */
+    static juce::Component& findWindowContent (juce::Component& component)
+    {
+        auto* content = &component;
+
+        while (auto* parent = content->getParentComponent())
+        {
+            if (parent->isOnDesktop())
+                break;
+
+            content = parent;
+        }
+
+        return *content;
+    }
+
     struct Cover : public juce::Component
     {
         Cover() { setOpaque (false); }

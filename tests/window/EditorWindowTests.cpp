@@ -24,6 +24,8 @@ constexpr double aspect = 1198.0 / 430.0;
 
 // The top bar's Menu button at the default size, in editor pixels.
 const juce::Point<int> menuButtonAtDefaultSize { 279, 13 };
+// The colour button at the top right, likewise.
+const juce::Point<int> colourButtonAtDefaultSize { 728, 13 };
 // Main-menu entries counted in key steps ("Use OpenGL" is the eighth, "About"
 // the last of thirteen); separators take none.
 constexpr int saveMenuEntry = 1, saveAsMenuEntry = 2, openGlMenuEntry = 8, aboutMenuEntry = 13;
@@ -425,7 +427,7 @@ TEST_P (EditorWindow, OpenGLRendersFromTheSettingsAndTogglesFromTheMainMenu)
 
 TEST_P (EditorWindow, ClosingWithTheMainMenuOrAMessageBoxOpenLeavesNothingBehind)
 {
-    // 0: the menu stays open; otherwise the menu entry that brings up a box.
+    // 0: the menu stays open; a menu entry that brings up a box; or -1: the colour picker.
     // None of these may be in JUCE's modal state: JUCE 7.0.5's VST2 wrapper
     // does not delete an editor with a modal component when the host closes
     // it, but leaves the box on screen and the dead editor to the next opening.
@@ -436,7 +438,8 @@ TEST_P (EditorWindow, ClosingWithTheMainMenuOrAMessageBoxOpenLeavesNothingBehind
     } cases[] = { { "main menu", 0 },
                   { "About box", aboutMenuEntry },
                   { "overwrite question", saveMenuEntry },
-                  { "save chooser", saveAsMenuEntry } };
+                  { "save chooser", saveAsMenuEntry },
+                  { "colour picker", -1 } };
 
     auto instance = load();
     ASSERT_NE (instance, nullptr);
@@ -451,7 +454,15 @@ TEST_P (EditorWindow, ClosingWithTheMainMenuOrAMessageBoxOpenLeavesNothingBehind
         SKIP_UNLESS_FULL_EDITOR (*window);
         const auto shownWithEditor = newWindows (true).size();
 
-        ASSERT_TRUE (openMainMenu (*window)) << "no menu window appeared";
+        if (c.menuEntry < 0)
+        {
+            click (*window, colourButtonAtDefaultSize);
+            ASSERT_TRUE (kvwin::runUntil ([&] { return newWindows (true).size() > shownWithEditor; })) << "no picker appeared";
+        }
+        else
+        {
+            ASSERT_TRUE (openMainMenu (*window)) << "no menu window appeared";
+        }
 
         if (c.menuEntry > 0)
         {

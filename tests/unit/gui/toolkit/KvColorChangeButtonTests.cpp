@@ -168,12 +168,15 @@ TEST (ColorChangeButton, ThePickerBoxIsNeverModalAndClosesOnEscapeOrAClickBehind
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        juce::Component window;
+        // As in a plug-in: a desktop window holding the editor, which holds the button.
+        juce::Component desktopWindow, window;
         juce::TextButton other;
         KvColorChangeButton button;
+        desktopWindow.setSize (400, 200);
+        desktopWindow.addToDesktop (0);
+        desktopWindow.setVisible (true);
+        desktopWindow.addAndMakeVisible (window);
         window.setSize (400, 200);
-        window.addToDesktop (0);
-        window.setVisible (true);
         window.addAndMakeVisible (button);
         window.addAndMakeVisible (other);
         button.setBounds (300, 10, 30, 20);
@@ -203,6 +206,6 @@ TEST (ColorChangeButton, ThePickerBoxIsNeverModalAndClosesOnEscapeOrAClickBehind
 
         EXPECT_TRUE (kvtest::pumpUntil ([&] { return findBox() == nullptr; }));
         EXPECT_EQ (window.getComponentAt (other.getBounds().getCentre()), &other);
-        window.removeFromDesktop();
+        desktopWindow.removeFromDesktop();
     }
 }
