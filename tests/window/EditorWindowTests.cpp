@@ -28,7 +28,7 @@ const juce::Point<int> menuButtonAtDefaultSize { 279, 13 };
 const juce::Point<int> colourButtonAtDefaultSize { 728, 13 };
 // Main-menu entries counted in key steps ("Use OpenGL" is the eighth, "About"
 // the last of thirteen); separators take none.
-constexpr int saveMenuEntry = 1, saveAsMenuEntry = 2, openGlMenuEntry = 8, aboutMenuEntry = 13;
+constexpr int saveMenuEntry = 1, saveAsMenuEntry = 2, presetFolderMenuEntry = 6, openGlMenuEntry = 8, aboutMenuEntry = 13;
 
 /** Gives the instance a current preset file, so that "Save" asks before overwriting it. */
 void setCurrentPresetPath (juce::AudioPluginInstance& instance, const juce::File& file)
@@ -439,6 +439,7 @@ TEST_P (EditorWindow, ClosingWithTheMainMenuOrAMessageBoxOpenLeavesNothingBehind
                   { "About box", aboutMenuEntry },
                   { "overwrite question", saveMenuEntry },
                   { "save chooser", saveAsMenuEntry },
+                  { "preset folder chooser", presetFolderMenuEntry },
                   { "colour picker", -1 } };
 
     auto instance = load();
