@@ -7,31 +7,27 @@ KvJuceEditorDialogs::KvJuceEditorDialogs (juce::Component& parentToUse)
 
 KvJuceEditorDialogs::~KvJuceEditorDialogs()
 {
-    // Deleting a modal box makes JUCE send it a late cancel; the weak
-    // reference in its callback turns that into nothing.
+    // An open box or chooser goes with us; its pending answer is dropped.
     activeBox.reset();
     activeChooser.reset();
+    activeDesktopChooser.reset();
 }
 
 void KvJuceEditorDialogs::showBox (std::unique_ptr<juce::AlertWindow> box, std::function<void (int)> onResult)
 {
-    activeBox = std::move (box);
-    auto* shown = activeBox.get();
-    juce::WeakReference<KvJuceEditorDialogs> weakThis (this);
+    // Closed before the next one blocks the parent, so the parent's own click
+    // settings are the ones restored.
+    activeBox.reset();
 
-    auto onClosed = [weakThis, shown, onResult] (int result)
+    auto onClosed = [this, onResult] (int result)
     {
-        if (weakThis == nullptr)
-            return;
-
-        if (weakThis->activeBox.get() == shown)
-            weakThis->activeBox.reset();
+        activeBox.reset();
 
         if (onResult)
             onResult (result);
     };
 
-    shown->enterModalState (true, juce::ModalCallbackFunction::create (std::move (onClosed)), false);
+    activeBox = std::make_unique<KvDesktopAlertBox> (std::move (box), parent, std::move (onClosed));
 }
 
 void KvJuceEditorDialogs::askOkCancel (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
@@ -57,8 +53,28 @@ void KvJuceEditorDialogs::showMessage (juce::MessageBoxIconType icon, const juce
 void KvJuceEditorDialogs::chooseFile (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
                                       int flags, std::function<void (const juce::File&)> onChosen)
 {
-    activeChooser = std::make_unique<juce::FileChooser> (title, startFolder, pattern);
+    activeChooser.reset();
+    activeDesktopChooser.reset();
     juce::WeakReference<KvJuceEditorDialogs> weakThis (this);
+
+    // JUCE's fallback box would be modal; the system's own chooser runs outside the plug-in.
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+    {
+        activeDesktopChooser = std::make_unique<KvDesktopFileChooser> (title, startFolder, pattern, flags, parent,
+                                                                       [weakThis, onChosen] (const juce::File& file)
+                                                                       {
+                                                                           if (weakThis == nullptr)
+                                                                               return;
+
+                                                                           weakThis->activeDesktopChooser.reset();
+
+                                                                           if (onChosen)
+                                                                               onChosen (file);
+                                                                       });
+        return;
+    }
+
+    activeChooser = std::make_unique<juce::FileChooser> (title, startFolder, pattern);
 
     activeChooser->launchAsync (flags, [weakThis, onChosen] (const juce::FileChooser& chooser)
                                 {

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "gui/editor/KvDesktopAlertBox.h"
+#include "gui/editor/KvDesktopFileChooser.h"
+
 /** Everything the editor shows or opens outside its own window: questions,
     message boxes, the save chooser, the system file browser and the web
     browser. Every answer arrives through a callback on the message thread,
@@ -54,8 +57,9 @@ private:
     void showBox (std::unique_ptr<juce::AlertWindow> box, std::function<void (int)> onResult);
 
     juce::Component& parent;
-    std::unique_ptr<juce::AlertWindow> activeBox;
+    std::unique_ptr<KvDesktopAlertBox> activeBox;
     std::unique_ptr<juce::FileChooser> activeChooser;
+    std::unique_ptr<KvDesktopFileChooser> activeDesktopChooser;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KvJuceEditorDialogs)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvJuceEditorDialogs)

@@ -36,6 +36,18 @@ Kvvorel3_freeAudioProcessorEditor::Kvvorel3_freeAudioProcessorEditor (Kvvorel3_f
     presetFileActions = std::make_unique<KvPresetFileActions> (processor, *this, *dialogs);
     urlOpener = [this] (const juce::URL& url) { return dialogs->openUrl (url); };
 
+    // The folder chooser opens over the editor and closes with it, like every other box.
+    if (! processor.folderChooser)
+    {
+        processor.folderChooser = [this] (const juce::File& startFolder, std::function<void (const juce::File&)> onChosen)
+        {
+            dialogs->chooseFile ("Select Preset Folder of KV-Vorel3_free", startFolder, {},
+                                 juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                                 std::move (onChosen));
+        };
+        installedFolderChooser = true;
+    }
+
     juce::LookAndFeel::setDefaultLookAndFeel (&mainLookAndFeel);
     openEditorLooks().add (&mainLookAndFeel);
 
@@ -109,6 +121,9 @@ Kvvorel3_freeAudioProcessorEditor::~Kvvorel3_freeAudioProcessorEditor()
     // A box still open goes too, while the look it draws with is still the default.
     presetFileActions.reset();
     dialogs.reset();
+
+    if (installedFolderChooser)
+        processor.folderChooser = nullptr;
 
     if (guiMain != nullptr)
         processor.setBaseColourString (guiMain->getBaseColourString());

@@ -97,6 +97,7 @@ private:
     juce::OpenGLContext openGLContext;
     Kvvorel3_freeAudioProcessor& processor;
     std::unique_ptr<KvEditorDialogs> dialogs;
+    bool installedFolderChooser = false;
     std::unique_ptr<KvPresetFileActions> presetFileActions;
     bool menuShowing = false;
 

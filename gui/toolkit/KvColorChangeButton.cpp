@@ -1,5 +1,85 @@
 #include "gui/toolkit/KvColorChangeButton.h"
 
+/** The picker's call-out box, shown without JUCE's modal state: a host may
+    close the editor under it, and JUCE's VST2 wrapper keeps an editor alive
+    while anything is modal. A transparent cover over the window behind takes
+    the clicks the modal state would have swallowed, each closing the box. */
+class KvColorChangeButton::OpenBox : private juce::ComponentListener
+{
+public:
+    OpenBox (std::unique_ptr<juce::ColourSelector> pickerToShow, KvColorChangeButton& button, std::function<void()> onHiddenToUse)
+        : picker (std::move (pickerToShow)),
+          box (*picker, button.getScreenBounds(), nullptr),
+          onHidden (std::move (onHiddenToUse))
+    {
+        cover.onClick = [this] { box.inputAttemptWhenModal(); };
+        auto& window = findWindowContent (button);
+        window.addAndMakeVisible (cover);
+        cover.setBounds (window.getLocalBounds());
+        cover.setAlwaysOnTop (true);
+
+        box.addComponentListener (this);
+        box.setVisible (true);
+        box.toFront (true);
+        box.grabKeyboardFocus();
+    }
+
+    ~OpenBox() override
+    {
+        box.removeComponentListener (this);
+    }
+
+    juce::CallOutBox& getBox() noexcept { return box; }
+
+private:
+    /** The outermost component under the desktop window: the editor, in a
+        plug-in. The host's wrapper around it deletes all its own children
+        when it goes, so the cover must live inside the editor. */
+    static juce::Component& findWindowContent (juce::Component& component)
+    {
+        auto* content = &component;
+
+        while (auto* parent = content->getParentComponent())
+        {
+            if (parent->isOnDesktop())
+                break;
+
+            content = parent;
+        }
+
+        return *content;
+    }
+
+    struct Cover : public juce::Component
+    {
+        Cover() { setOpaque (false); }
+        void mouseDown (const juce::MouseEvent&) override { onClick(); }
+        std::function<void()> onClick;
+    };
+
+    void componentVisibilityChanged (juce::Component& component) override
+    {
+        if (component.isVisible())
+            return;
+
+        cover.setVisible (false);
+
+        // Deleted later: this runs inside the box's own hiding.
+        juce::MessageManager::callAsync ([weak = juce::WeakReference<OpenBox> (this)]
+                                         {
+                                             if (weak != nullptr)
+                                                 weak->onHidden();
+                                         });
+    }
+
+    std::unique_ptr<juce::ColourSelector> picker;
+    juce::CallOutBox box;
+    Cover cover;
+    std::function<void()> onHidden;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (OpenBox)
+};
+
 KvColorChangeButton::KvColorChangeButton()
     : juce::TextButton (juce::String(), juce::String())
 {
@@ -9,12 +89,14 @@ KvColorChangeButton::~KvColorChangeButton()
 {
     // A picker left open when the editor closes must not report to a deleted button.
     if (auto* picker = openPicker.getComponent())
-    {
         picker->removeChangeListener (this);
 
-        if (auto* box = picker->findParentComponentOfClass<juce::CallOutBox>())
-            box->dismiss();
-    }
+    closeBox();
+}
+
+void KvColorChangeButton::closeBox()
+{
+    openBox.reset();
 }
 
 std::unique_ptr<juce::ColourSelector> KvColorChangeButton::createColourPicker()
@@ -36,8 +118,8 @@ std::unique_ptr<juce::ColourSelector> KvColorChangeButton::createColourPicker()
 
 void KvColorChangeButton::clicked()
 {
-    // The call-out box owns the picker and deletes it when dismissed.
-    juce::CallOutBox::launchAsynchronously (createColourPicker(), getScreenBounds(), nullptr);
+    closeBox();
+    openBox = std::make_unique<OpenBox> (createColourPicker(), *this, [this] { closeBox(); });
 }
 
 void KvColorChangeButton::changeListenerCallback (juce::ChangeBroadcaster* source)

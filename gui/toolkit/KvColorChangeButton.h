@@ -29,8 +29,12 @@ private:
     juce::Value colourValue;
     juce::Colour currentColour { 0xff121212 };
 
+    class OpenBox;
+    void closeBox();
+
     // The call-out box sits on the desktop and can outlive the editor.
     juce::Component::SafePointer<juce::ColourSelector> openPicker;
+    std::unique_ptr<OpenBox> openBox;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvColorChangeButton)
 };

@@ -24,9 +24,55 @@ constexpr double aspect = 1198.0 / 430.0;
 
 // The top bar's Menu button at the default size, in editor pixels.
 const juce::Point<int> menuButtonAtDefaultSize { 279, 13 };
+// The colour button at the top right, likewise.
+const juce::Point<int> colourButtonAtDefaultSize { 728, 13 };
 // Main-menu entries counted in key steps ("Use OpenGL" is the eighth, "About"
 // the last of thirteen); separators take none.
-constexpr int openGlMenuEntry = 8, aboutMenuEntry = 13;
+constexpr int saveMenuEntry = 1, saveAsMenuEntry = 2, presetFolderMenuEntry = 6, openGlMenuEntry = 8, aboutMenuEntry = 13;
+
+/** Gives the instance a current preset file, so that "Save" asks before overwriting it. */
+void setCurrentPresetPath (juce::AudioPluginInstance& instance, const juce::File& file)
+{
+    // JUCE's chunk helpers are protected members of the processor class.
+    struct Chunk : juce::AudioProcessor
+    {
+        using juce::AudioProcessor::copyXmlToBinary;
+        using juce::AudioProcessor::getXmlFromBinary;
+    };
+
+    juce::MemoryBlock state;
+    instance.getStateInformation (state);
+
+    // JUCE's VST2 host wraps the plug-in's chunk in a bank whose sizes are
+    // big-endian: the chunk's own size just before it, the bank's after its magic.
+    const auto* bytes = static_cast<const char*> (state.getData());
+    int chunkStart = -1;
+    for (int i = 0; i + 4 <= (int) state.getSize() && chunkStart < 0; ++i)
+        if (std::memcmp (bytes + i, "VC2!", 4) == 0)
+            chunkStart = i;
+    ASSERT_GE (chunkStart, 0) << "no state chunk found";
+
+    auto xml = Chunk::getXmlFromBinary (bytes + chunkStart, (int) state.getSize() - chunkStart);
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute ("lastPresetFolder", file.getFullPathName());
+    juce::MemoryBlock chunk;
+    Chunk::copyXmlToBinary (*xml, chunk);
+
+    juce::MemoryBlock rebuilt (bytes, (size_t) juce::jmax (0, chunkStart - 4));
+    if (chunkStart > 0)
+    {
+        const auto chunkSize = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) chunk.getSize());
+        rebuilt.append (&chunkSize, 4);
+    }
+    rebuilt.append (chunk.getData(), chunk.getSize());
+    if (chunkStart > 0)
+    {
+        const auto bankSize = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) rebuilt.getSize() - 8);
+        rebuilt.copyFrom (&bankSize, 4, 4);
+    }
+
+    instance.setStateInformation (rebuilt.getData(), (int) rebuilt.getSize());
+}
 
 juce::String formatTag (const ModuleUnderTest& m) { return juce::String (m.formatName) == "VST3" ? "vst3" : "vst2"; }
 
@@ -381,34 +427,43 @@ TEST_P (EditorWindow, OpenGLRendersFromTheSettingsAndTogglesFromTheMainMenu)
 
 TEST_P (EditorWindow, ClosingWithTheMainMenuOrAMessageBoxOpenLeavesNothingBehind)
 {
-    // 0: the menu stays open; otherwise the menu entry that brings up a box.
+    // 0: the menu stays open; a menu entry that brings up a box; or -1: the colour picker.
+    // None of these may be in JUCE's modal state: JUCE 7.0.5's VST2 wrapper
+    // does not delete an editor with a modal component when the host closes
+    // it, but leaves the box on screen and the dead editor to the next opening.
     const struct
     {
         const char* what;
         int menuEntry;
-    } cases[] = { { "main menu", 0 }, { "About box", aboutMenuEntry } };
+    } cases[] = { { "main menu", 0 },
+                  { "About box", aboutMenuEntry },
+                  { "overwrite question", saveMenuEntry },
+                  { "save chooser", saveAsMenuEntry },
+                  { "preset folder chooser", presetFolderMenuEntry },
+                  { "colour picker", -1 } };
 
     auto instance = load();
     ASSERT_NE (instance, nullptr);
+    setCurrentPresetPath (*instance, juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kv-window-test.kvpreset"));
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-
-        // JUCE 7.0.5's VST2 wrapper does not delete an editor that has a modal
-        // component when the host closes it: it defers that to a timer that
-        // only the editor's own host loop drives, so the box stays on screen,
-        // unanswerable, and the dead editor goes (with X errors) at the next
-        // opening. A plug-in-side fix is needed (a box that is not modal).
-        if (c.menuEntry > 0 && juce::String (GetParam().formatName) == "VST")
-            GTEST_SKIP() << "known fault: over VST2 a message box outlives its closed editor";
 
         auto window = open (*instance);
         ASSERT_TRUE (waitUntilPainted (*window));
         SKIP_UNLESS_FULL_EDITOR (*window);
         const auto shownWithEditor = newWindows (true).size();
 
-        ASSERT_TRUE (openMainMenu (*window)) << "no menu window appeared";
+        if (c.menuEntry < 0)
+        {
+            click (*window, colourButtonAtDefaultSize);
+            ASSERT_TRUE (kvwin::runUntil ([&] { return newWindows (true).size() > shownWithEditor; })) << "no picker appeared";
+        }
+        else
+        {
+            ASSERT_TRUE (openMainMenu (*window)) << "no menu window appeared";
+        }
 
         if (c.menuEntry > 0)
         {

@@ -433,3 +433,20 @@ TEST_F (CommandFixture, PresetButtonWithoutAPresetFolderShowsNothing)
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_EQ (editor->getNumPresets(), 0);
 }
+
+using PresetFolderChooser = kvtest::EditorFixture;
+
+TEST_F (PresetFolderChooser, OpensOverTheEditorAndGoesWithIt)
+{
+    openEditor();
+    const auto folder = temp.home.getChildFile ("chosen presets");
+    fakeDialogs->chosenFile = folder;
+
+    editor->handleMenuCommand (MainMenuCommandId::setPresetFolder);
+    EXPECT_EQ (shown->chooserTitles, juce::StringArray ("Select Preset Folder of KV-Vorel3_free"));
+    EXPECT_EQ (processor->presetFolderValue.toString(), folder.getFullPathName());
+
+    // Without an editor the processor holds no chooser pointing into it.
+    editor.reset();
+    EXPECT_FALSE (processor->folderChooser);
+}

@@ -71,20 +71,47 @@ TEST_F (DialogsAndMenusOnScreen, AnOpenBoxClosesWithTheDialogsAndItsAnswerGoesNo
     EXPECT_EQ (answers, 0);
 }
 
-TEST_F (DialogsAndMenusOnScreen, TheQuestionAnswersOkOrCancelByItsButtons)
+static juce::AlertWindow* findShownBox()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); box != nullptr && box->isVisible())
+            return box;
+
+    return nullptr;
+}
+
+static juce::TextButton* findButton (juce::Component& box, const juce::String& text)
+{
+    for (auto* child : box.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+
+    return nullptr;
+}
+
+TEST_F (DialogsAndMenusOnScreen, TheQuestionAnswersOkOrCancelByItsButtonsWithoutEverBeingModal)
 {
     KvJuceEditorDialogs dialogs (parent);
     std::vector<bool> answers;
 
-    for (const int button : { 1, 0 })
+    for (const char* buttonText : { "OK", "Cancel" })
     {
+        SCOPED_TRACE (buttonText);
         dialogs.askOkCancel (juce::MessageBoxIconType::QuestionIcon, {}, "Overwrite existing file?", [&] (bool ok) { answers.push_back (ok); });
-        ASSERT_TRUE (pumpUntil ([] { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()) != nullptr; }));
+        ASSERT_TRUE (pumpUntil ([] { return findShownBox() != nullptr; }));
 
-        auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        // Nothing modal, so a host may delete the editor at once; the parent takes no clicks meanwhile.
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+        EXPECT_EQ (parent.getComponentAt (button.getBounds().getCentre()), nullptr);
+
+        auto* box = findShownBox();
         EXPECT_EQ (box->getNumButtons(), 2);
-        box->exitModalState (button);
+        ASSERT_NE (findButton (*box, buttonText), nullptr);
+        findButton (*box, buttonText)->triggerClick();
         ASSERT_TRUE (pumpUntil ([&] { return numWindows() == windowsBefore; }));
+        EXPECT_EQ (parent.getComponentAt (button.getBounds().getCentre()), &button);
     }
 
     EXPECT_EQ (answers, (std::vector<bool> { true, false }));

@@ -142,3 +142,70 @@ TEST (ColorChangeButton, ClickOpensThePickerInACallOutBoxThatClosesWithTheButton
     button.reset();
     EXPECT_TRUE (kvtest::pumpUntil ([&] { return findBox() == nullptr; }));
 }
+
+TEST (ColorChangeButton, ThePickerBoxIsNeverModalAndClosesOnEscapeOrAClickBehindIt)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display for the call-out box";
+
+    const auto findBox = []() -> juce::CallOutBox*
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)); box != nullptr && box->isVisible())
+                return box;
+
+        return nullptr;
+    };
+
+    const struct
+    {
+        const char* what;
+        bool escape; // else a click on the window behind, away from the button
+    } cases[] = { { "Escape", true }, { "click behind", false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // As in a plug-in: a desktop window holding the editor, which holds the button.
+        juce::Component desktopWindow, window;
+        juce::TextButton other;
+        KvColorChangeButton button;
+        desktopWindow.setSize (400, 200);
+        desktopWindow.addToDesktop (0);
+        desktopWindow.setVisible (true);
+        desktopWindow.addAndMakeVisible (window);
+        window.setSize (400, 200);
+        window.addAndMakeVisible (button);
+        window.addAndMakeVisible (other);
+        button.setBounds (300, 10, 30, 20);
+        other.setBounds (10, 100, 60, 20);
+
+        button.clicked();
+        auto* box = findBox();
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+        // As behind a modal box, the rest of the window takes no clicks meanwhile.
+        auto* hit = window.getComponentAt (other.getBounds().getCentre());
+        ASSERT_NE (hit, nullptr);
+        EXPECT_NE (hit, &other);
+
+        if (c.escape)
+        {
+            box->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        }
+        else
+        {
+            const auto at = hit->getLocalPoint (&window, other.getBounds().getCentre()).toFloat();
+            auto source = juce::Desktop::getInstance().getMainMouseSource();
+            hit->mouseDown (juce::MouseEvent (source, at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, hit, hit,
+                                              juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false));
+        }
+
+        EXPECT_TRUE (kvtest::pumpUntil ([&] { return findBox() == nullptr; }));
+        EXPECT_EQ (window.getComponentAt (other.getBounds().getCentre()), &other);
+        desktopWindow.removeFromDesktop();
+    }
+}
