@@ -413,6 +413,11 @@ int main()
         return 1;
     }
 
+    // A window repaints on a timer at the display's refresh rate, so it is part of what a run costs.
+    if (verbose())
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            std::fprintf (stderr, "editor bench: display refresh %.1f Hz\n", display->verticalFrequencyHz.value_or (0.0));
+
     juce::AudioPluginFormatManager formats;
     formats.addFormat (new juce::VST3PluginFormat());
     formats.addFormat (new juce::VSTPluginFormat());
