@@ -130,3 +130,38 @@ TEST_F (EditorRepaints, LevelChangeRedrawsOnlyItsMeterAndASameLookingLevelNothin
         waitPastEveryPoll();
     }
 }
+
+TEST_F (EditorRepaints, ParameterChangeRedrawsOnlyControlsNeverAPanel)
+{
+    std::vector<juce::Rectangle<int>> controls;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
+    {
+        if (! c.isVisible())
+            return;
+
+        // A change also marks the preset as modified, which its name shows.
+        if (dynamic_cast<juce::Slider*> (&c) != nullptr || dynamic_cast<juce::Button*> (&c) != nullptr
+            || dynamic_cast<juce::Label*> (&c) != nullptr)
+            controls.push_back (boundsInEditor (c));
+
+        for (auto* child : c.getChildren())
+            collect (*child);
+    };
+    collect (*editor);
+
+    for (const auto* id : { "filt_dw", "in_lev", "out_lev", "filt_amp", "filt_pan", "svf_lfo_rate", "svf_lfo_depth" })
+    {
+        SCOPED_TRACE (id);
+        auto* parameter = processor->getValueTreeState().getParameter (id);
+        ASSERT_NE (parameter, nullptr);
+        areas.clear();
+
+        parameter->setValueNotifyingHost (parameter->getValue() < 0.5f ? 0.8f : 0.2f);
+        ASSERT_TRUE (pumpUntil ([&] { return ! areas.empty(); }));
+        waitPastEveryPoll();
+
+        for (const auto& area : areas)
+            EXPECT_TRUE (std::any_of (controls.begin(), controls.end(), [&] (const auto& c) { return c.contains (area); }))
+                << area.toString();
+    }
+}
