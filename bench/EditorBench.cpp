@@ -6,7 +6,7 @@
 //   first paint: createEditor until the editor's pixels are on screen
 //   idle:        no audio, the message loop running
 //   audio:       real-time paced blocks of a sine, so the meters move
-// KV_BENCH_THREADS=1 also prints each run's CPU thread by thread;
+// KV_BENCH_THREADS=1 also prints each run's CPU and wake-ups thread by thread;
 // KV_BENCH_FORMAT=VST3 (or VST) measures one module only.
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -207,6 +207,30 @@ double serverCpuSeconds()
     return (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / (double) sysconf (_SC_CLK_TCK);
 }
 
+/** Context switches per thread of this process (each a wake-up), by thread name and id. */
+std::map<juce::String, double> threadWakeUps()
+{
+    std::map<juce::String, double> result;
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        juce::String name;
+        double switches = 0.0;
+
+        for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
+        {
+            if (line.startsWith ("Name:"))
+                name = line.fromFirstOccurrenceOf (":", false, false).trim();
+            else if (line.contains ("ctxt_switches:"))
+                switches += line.fromFirstOccurrenceOf (":", false, false).trim().getDoubleValue();
+        }
+
+        result[name + " " + task.getFileName()] = switches;
+    }
+
+    return result;
+}
+
 /** CPU seconds per thread of this process, by thread name and id. */
 std::map<juce::String, double> threadCpuSeconds()
 {
@@ -240,10 +264,25 @@ double procSelfSeconds()
 
 double procBefore = 0.0;
 
-void printThreadShares (const std::map<juce::String, double>& before, double wallSeconds)
+void printThreadShares (const std::map<juce::String, double>& before, const std::map<juce::String, double>& wakeUpsBefore,
+                        double wallSeconds)
 {
     if (! verbose())
         return;
+
+    double wakeUps = 0.0;
+
+    for (const auto& [thread, switches] : threadWakeUps())
+    {
+        const auto it = wakeUpsBefore.find (thread);
+        const auto perSecond = (switches - (it != wakeUpsBefore.end() ? it->second : 0.0)) / wallSeconds;
+        wakeUps += perSecond;
+
+        if (perSecond >= 1.0)
+            std::fprintf (stderr, "    %-32s %7.1f wake-ups/s\n", thread.toRawUTF8(), perSecond);
+    }
+
+    std::fprintf (stderr, "    %-32s %7.1f wake-ups/s\n", "(threads alive now)", wakeUps);
 
     double total = 0.0;
 
@@ -270,13 +309,14 @@ struct Cpu
 Cpu cpuOver (int seconds)
 {
     const auto threadsBefore = threadCpuSeconds();
+    const auto wakeUpsBefore = threadWakeUps();
     procBefore = procSelfSeconds();
     const auto before = cpuSeconds(), serverBefore = serverCpuSeconds();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     runMessageLoop (seconds * 1000);
     const auto wall = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
     const Cpu result { 100.0 * (cpuSeconds() - before) / wall, 100.0 * (serverCpuSeconds() - serverBefore) / wall };
-    printThreadShares (threadsBefore, wall);
+    printThreadShares (threadsBefore, wakeUpsBefore, wall);
 
     if (verbose())
         std::fprintf (stderr, "    %-32s %5.2f %%\n", "(process, exact)", result.process);
@@ -372,6 +412,11 @@ int main()
         std::fprintf (stderr, "editor bench: no X display (run through scripts/with-display.sh)\n");
         return 1;
     }
+
+    // A window repaints on a timer at the display's refresh rate, so it is part of what a run costs.
+    if (verbose())
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            std::fprintf (stderr, "editor bench: display refresh %.1f Hz\n", display->verticalFrequencyHz.value_or (0.0));
 
     juce::AudioPluginFormatManager formats;
     formats.addFormat (new juce::VST3PluginFormat());

@@ -38,9 +38,18 @@ float KvLevelMeterUnit::displayedLevel (const juce::Value& source) const
 
 void KvLevelMeterUnit::handleAsyncUpdate()
 {
-    shownLeft = displayedLevel (levelLeft);
-    shownRight = displayedLevel (levelRight);
-    repaint();
+    const auto left = displayedLevel (levelLeft);
+    const auto right = displayedLevel (levelRight);
+
+    // Levels move every meter tick while audio plays; only a bar that looks different is redrawn.
+    if (left != shownLeft)
+        repaint (barLeft.getSmallestIntegerContainer());
+
+    if (right != shownRight)
+        repaint (barRight.getSmallestIntegerContainer());
+
+    shownLeft = left;
+    shownRight = right;
 }
 
 void KvLevelMeterUnit::resized()
