@@ -91,9 +91,13 @@ debug_tests() {
     cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON
     cmake --build build/debug --parallel "$JOBS"
     # A private display, so the tests of menus, alerts and pickers on screen
-    # run too (without one they skip themselves).
+    # run too (without one they skip themselves). Those share the screen and its
+    # input focus, so they run one at a time after the rest.
+    local on_screen='OnScreen|DesktopBoxes|DialogsAndMenus|ColorChangeButton|MainLookTest|TooltipBar'
     CTEST_WRAPPER=scripts/with-display.sh \
-        run_ctest --test-dir build/debug --output-on-failure --parallel "$JOBS" --timeout 300 -LE window
+        run_ctest --test-dir build/debug --output-on-failure --parallel "$JOBS" --timeout 300 -LE window -E "$on_screen"
+    CTEST_WRAPPER=scripts/with-display.sh \
+        run_ctest --test-dir build/debug --output-on-failure --timeout 300 -LE window -R "$on_screen"
 }
 
 # The editors of the built modules in real windows on a private X display
