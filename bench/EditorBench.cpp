@@ -1,8 +1,9 @@
 // What the editor costs a host, measured on a real X display (run through
 // scripts/with-display.sh; scripts/bench.sh does that): the built VST3 and VST2
 // modules are loaded as a DAW loads them, the editor opens in a top-level
-// window, and the process's CPU time (getrusage, every thread) over 5 s is
-// compared with the same host holding the same instance with no editor open.
+// window, and the process's CPU time (getrusage, every thread) over 4 s is
+// compared with the same host holding the same instance and showing an empty
+// window of the same size (the window is the host's cost, not the editor's).
 //   first paint: createEditor until the editor's pixels are on screen
 //   idle:        no audio, the message loop running
 //   audio:       real-time paced blocks of a sine, so the meters move
@@ -35,7 +36,7 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-constexpr int measureSeconds = 5;
+constexpr int measureSeconds = 4;
 constexpr int firstPaintRuns = 7;
 
 // Targets at the default size with the software renderer.
@@ -302,21 +303,30 @@ void printThreadShares (const std::map<juce::String, double>& before, const std:
 
 struct Cpu
 {
-    double process = 0, server = 0;
+    double process = 0, server = 0, wakeUps = 0;
 };
+
+/** Context switches of every thread of this process, ended ones included. */
+double processWakeUps()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_nvcsw + (double) usage.ru_nivcsw;
+}
 
 /** Per cent of one core over `seconds` of the host's message loop. */
 Cpu cpuOver (int seconds)
 {
     const auto threadsBefore = threadCpuSeconds();
-    const auto wakeUpsBefore = threadWakeUps();
+    const auto threadWakeUpsBefore = threadWakeUps();
     procBefore = procSelfSeconds();
-    const auto before = cpuSeconds(), serverBefore = serverCpuSeconds();
+    const auto before = cpuSeconds(), serverBefore = serverCpuSeconds(), wakeUpsBefore = processWakeUps();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     runMessageLoop (seconds * 1000);
     const auto wall = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-    const Cpu result { 100.0 * (cpuSeconds() - before) / wall, 100.0 * (serverCpuSeconds() - serverBefore) / wall };
-    printThreadShares (threadsBefore, wakeUpsBefore, wall);
+    const Cpu result { 100.0 * (cpuSeconds() - before) / wall, 100.0 * (serverCpuSeconds() - serverBefore) / wall,
+                       (processWakeUps() - wakeUpsBefore) / wall };
+    printThreadShares (threadsBefore, threadWakeUpsBefore, wall);
 
     if (verbose())
         std::fprintf (stderr, "    %-32s %5.2f %%\n", "(process, exact)", result.process);
@@ -330,43 +340,122 @@ double median (std::vector<double> values)
     return values[values.size() / 2];
 }
 
-constexpr int pairs = 3;
+constexpr int rounds = 5;
 
+/** What one arm of a comparison cost: medians over the rounds, and the
+    lowest and highest difference to the arm it is compared with. */
 struct Cost
 {
-    double host = 0, editor = 0, server = 0;
+    double cpu = 0, low = 0, high = 0, server = 0, wakeUps = 0;
 };
 
-/** The host alone, then with the editor open, alternately `pairs` times; the
-    medians of the host alone and of what opening the editor added. */
-Cost editorCost (X11Probe& probe, juce::AudioPluginInstance& instance, juce::String& size)
+struct Costs
 {
-    std::vector<double> host, added, server;
+    Cost host, window, editor;
+};
 
-    for (int i = 0; i < pairs; ++i)
+/** The host's own window at the editor's size with nothing in it: a DAW shows
+    an editor in a window of its own, so this is what the editor is compared with. */
+std::unique_ptr<juce::DocumentWindow> openEmptyHostWindow (juce::Rectangle<int> editorBounds)
+{
+    auto window = std::make_unique<juce::DocumentWindow> ("host", juce::Colours::darkgrey, juce::DocumentWindow::closeButton);
+    window->setUsingNativeTitleBar (true);
+    auto content = std::make_unique<juce::Component>();
+    content->setSize (editorBounds.getWidth(), editorBounds.getHeight());
+    window->setContentOwned (content.release(), true);
+    window->setTopLeftPosition ({ 40, 60 });
+    window->setVisible (true);
+    return window;
+}
+
+Cpu cpuWithoutWindow()
+{
+    if (verbose())
+        std::fprintf (stderr, "  host, no window:\n");
+
+    return cpuOver (measureSeconds);
+}
+
+Cpu cpuWithEmptyWindow (juce::Rectangle<int> editorBounds)
+{
+    auto window = openEmptyHostWindow (editorBounds);
+    runMessageLoop (1000);
+
+    if (verbose())
+        std::fprintf (stderr, "  host with an empty window:\n");
+    const auto cpu = cpuOver (measureSeconds);
+    window.reset();
+    runMessageLoop (500);
+    return cpu;
+}
+
+std::unique_ptr<HostEditorWindow> openEditorWindow (X11Probe& probe, juce::AudioPluginInstance& instance)
+{
+    auto window = std::make_unique<HostEditorWindow> (instance, juce::Point<int> { 40, 60 });
+    kvwin::runUntil ([&] { return editorIsPainted (probe, *window); });
+    runMessageLoop (1000);
+    return window;
+}
+
+Cpu cpuWithEditor (X11Probe& probe, juce::AudioPluginInstance& instance)
+{
+    auto window = openEditorWindow (probe, instance);
+
+    if (verbose())
+        std::fprintf (stderr, "  with the editor:\n");
+    const auto cpu = cpuOver (measureSeconds);
+    close (window);
+    runMessageLoop (500);
+    return cpu;
+}
+
+Cost compare (const std::vector<Cpu>& arm, const std::vector<Cpu>& reference)
+{
+    std::vector<double> cpu, server, wakeUps;
+
+    for (size_t i = 0; i < arm.size(); ++i)
     {
-        if (verbose())
-            std::fprintf (stderr, "  host alone:\n");
-        const auto without = cpuOver (measureSeconds);
-
-        auto window = std::make_unique<HostEditorWindow> (instance, juce::Point<int> { 40, 60 });
-        kvwin::runUntil ([&] { return editorIsPainted (probe, *window); });
-        if (auto* editor = window->getEditor())
-            size = juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight());
-        runMessageLoop (1000);
-
-        if (verbose())
-            std::fprintf (stderr, "  with the editor:\n");
-        const auto with = cpuOver (measureSeconds);
-        close (window);
-        runMessageLoop (500);
-
-        host.push_back (without.process);
-        added.push_back (with.process - without.process);
-        server.push_back (with.server - without.server);
+        cpu.push_back (arm[i].process - (reference.empty() ? 0.0 : reference[i].process));
+        server.push_back (arm[i].server - (reference.empty() ? 0.0 : reference[i].server));
+        wakeUps.push_back (arm[i].wakeUps - (reference.empty() ? 0.0 : reference[i].wakeUps));
     }
 
-    return { median (host), median (added), median (server) };
+    return { median (cpu), *std::min_element (cpu.begin(), cpu.end()), *std::max_element (cpu.begin(), cpu.end()),
+             median (server), median (wakeUps) };
+}
+
+/** The host with no window, with an empty window and with the editor in its
+    window, `rounds` times in rotating order. The host alone in absolute
+    figures; what its empty window added to that; what the editor added to
+    the empty window within a round. The lowest..highest of the rounds show how
+    much of a figure is this machine's noise. */
+Costs editorCost (X11Probe& probe, juce::AudioPluginInstance& instance, juce::String& size)
+{
+    // The editor's size on screen, for the empty window to match.
+    juce::Rectangle<int> editorBounds;
+    {
+        auto window = openEditorWindow (probe, instance);
+        editorBounds = window->getEditorScreenBounds().withZeroOrigin();
+        close (window);
+    }
+    size = juce::String (editorBounds.getWidth()) + "x" + juce::String (editorBounds.getHeight());
+
+    std::vector<Cpu> none, empty, editor;
+
+    for (int i = 0; i < rounds; ++i)
+    {
+        for (int arm = 0; arm < 3; ++arm)
+        {
+            switch ((arm + i) % 3)
+            {
+                case 0: none.push_back (cpuWithoutWindow()); break;
+                case 1: empty.push_back (cpuWithEmptyWindow (editorBounds)); break;
+                default: editor.push_back (cpuWithEditor (probe, instance)); break;
+            }
+        }
+    }
+
+    return { compare (none, {}), compare (empty, none), compare (editor, empty) };
 }
 
 struct Row
@@ -375,7 +464,7 @@ struct Row
     int mode = 0;
     juce::String size;
     double firstPaintMs = 0;
-    Cost idle, audio;
+    Costs idle, audio;
 };
 
 Row measure (X11Probe& probe, juce::AudioPluginInstance& instance, const char* format, int mode)
@@ -447,23 +536,33 @@ int main()
         instance->releaseResources();
     }
 
-    std::printf ("\nEditor in a real window (Xvfb, software rendering). CPU in %% of one core, medians of %d\n"
-                 "alternating %d s runs: host = the host process with the instance and no editor;\n"
-                 "+editor = what opening the editor adds to the host process; X = what it adds to the X server.\n\n",
-                 pairs, measureSeconds);
-    std::printf ("%-6s %4s %9s %16s   %-30s   %-30s\n", "format", "mode", "size", "first paint ms", "idle: host / +editor / X", "meters moving: host / +editor / X");
+    std::printf ("\nEditor in a real window (Xvfb, software rendering), %d rounds of %d s per arm in rotating order.\n"
+                 "CPU in %% of one core, wake-ups (context switches) per second, medians of the rounds:\n"
+                 "  host:    the host process holding the instance, no window open\n"
+                 "  window:  what the host's own empty window of the editor's size adds to that\n"
+                 "  +editor: what showing the editor in that window adds, with the lowest..highest round;\n"
+                 "           X = what it adds to the X server's CPU\n\n",
+                 rounds, measureSeconds);
 
     bool allWithinTargets = true;
 
     for (const auto& r : rows)
     {
-        std::printf ("%-6s %4d %9s %9.1f %-6s   %5.2f / %5.2f %-4s / %5.2f      %5.2f / %5.2f %-4s / %5.2f\n", r.format.toRawUTF8(), r.mode,
-                     r.size.toRawUTF8(), r.firstPaintMs, verdict (r.firstPaintMs, firstPaintTargetMs), r.idle.host, r.idle.editor,
-                     verdict (r.idle.editor, idleTargetPercent), r.idle.server, r.audio.host, r.audio.editor,
-                     verdict (r.audio.editor, audioTargetPercent), r.audio.server);
+        std::printf ("%s filt_mode %d, editor %s: first paint %.1f ms %s\n", r.format.toRawUTF8(), r.mode, r.size.toRawUTF8(),
+                     r.firstPaintMs, verdict (r.firstPaintMs, firstPaintTargetMs));
 
-        allWithinTargets = allWithinTargets && r.firstPaintMs >= 0.0 && r.firstPaintMs < firstPaintTargetMs
-                           && r.idle.editor < idleTargetPercent && r.audio.editor < audioTargetPercent;
+        const std::pair<const char*, const Costs*> runs[] = { { "idle         ", &r.idle }, { "meters moving", &r.audio } };
+
+        for (const auto& [name, c] : runs)
+        {
+            const auto target = c == &r.idle ? idleTargetPercent : audioTargetPercent;
+            std::printf ("  %s host %5.2f %% %6.0f/s | window %+5.2f %% %+6.0f/s | +editor %+5.2f %% %-4s (%+5.2f..%+5.2f) %+6.0f/s, X %+5.2f %%\n",
+                         name, c->host.cpu, c->host.wakeUps, c->window.cpu, c->window.wakeUps, c->editor.cpu,
+                         verdict (c->editor.cpu, target), c->editor.low, c->editor.high, c->editor.wakeUps, c->editor.server);
+            allWithinTargets = allWithinTargets && c->editor.cpu < target;
+        }
+
+        allWithinTargets = allWithinTargets && r.firstPaintMs >= 0.0 && r.firstPaintMs < firstPaintTargetMs;
     }
 
     std::printf ("\nTargets: first paint < %.0f ms, idle < %.1f %%, with meters moving < %.1f %%: %s\n", firstPaintTargetMs,

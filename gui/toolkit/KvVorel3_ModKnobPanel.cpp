@@ -3,6 +3,8 @@
 KvVorel3_ModKnobPanel::KvVorel3_ModKnobPanel (bool arrangementFlag)
     : arrangement (arrangementFlag)
 {
+    juce::ignoreUnused (arrangement); // kept for the layout, which never runs
+
     const auto pi = juce::MathConstants<float>::pi;
 
     for (size_t i = 0; i < depthKnobs.size(); ++i)

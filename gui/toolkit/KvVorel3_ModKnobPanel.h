@@ -21,7 +21,7 @@ public:
 
 private:
     KvVorel3_CLAF_ModKnob modKnobLook;
-    bool arrangement = true; // read only by a layout that never runs
+    bool arrangement = true;
     std::array<KvVorel3_GuiCommon::SnapSlider_Center, 2> depthKnobs;
     juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> depthAttachments;
 

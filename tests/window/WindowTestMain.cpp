@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "support/TempHome.h"
+
 namespace
 {
 /** Without a display there is no window to open: every test is skipped. */
@@ -22,14 +24,7 @@ int main (int argc, char** argv)
 {
     // Every process starts from an empty HOME of its own, so no test sees the
     // settings (window size, OpenGL) that another one left behind.
-    const char* parentHome = std::getenv ("HOME");
-    const auto home = juce::File (parentHome != nullptr ? parentHome : "/tmp")
-                          .getChildFile ("window-" + juce::String (juce::Time::currentTimeMillis()) + "-" + juce::String (getpid()));
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
+    const kvtest::TempHome home;
 
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new NeedsDisplay());
@@ -42,6 +37,5 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
 
-    home.deleteRecursively();
     return result;
 }

@@ -5,50 +5,14 @@
 
 #include "core/Kvvorel3_freeAudioProcessor.h"
 #include "support/MessagePump.h"
+#include "support/TempHome.h"
 
 namespace
 {
-/** Points HOME and the XDG folders at a fresh temporary folder for the
-    lifetime of the object, so that each test starts without a settings file. */
-class ScopedTempHome
+/** A home folder of its own, with the settings file's helpers. */
+class ScopedTempHome : public kvtest::TempHome
 {
 public:
-    ScopedTempHome()
-    {
-        // mkdtemp: test processes run side by side and must not share a folder.
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("kv-settings-home-XXXXXX").getFullPathName().toStdString();
-        const auto* made = mkdtemp (pattern.data());
-        if (made == nullptr)
-            std::abort();
-        home = juce::File (juce::String (made));
-
-        for (const auto* name : variableNames)
-        {
-            const auto* old = std::getenv (name);
-            saved.push_back ({ name, old != nullptr, old != nullptr ? old : "" });
-        }
-
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedTempHome()
-    {
-        for (const auto& v : saved)
-        {
-            if (v.wasSet)
-                setenv (v.name, v.value.c_str(), 1);
-            else
-                unsetenv (v.name);
-        }
-
-        home.setReadOnly (false, true);
-        home.deleteRecursively();
-    }
-
     juce::File settingsFile() const { return home.getChildFile (".config/KV-Sonics/KV-Vorel3_free.ini"); }
 
     void writeSettingsText (const juce::String& text) const
@@ -82,19 +46,6 @@ public:
 
         return "<no key>";
     }
-
-    juce::File home;
-
-private:
-    struct SavedVariable
-    {
-        const char* name;
-        bool wasSet;
-        std::string value;
-    };
-
-    static constexpr const char* variableNames[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" };
-    std::vector<SavedVariable> saved;
 };
 
 using Size = std::pair<int, int>;

@@ -2,71 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <stdlib.h>
 
 #include "core/Kvvorel3_freeAudioProcessor.h"
 #include "gui/editor/KvEditorDialogs.h"
 #include "gui/editor/Kvvorel3_freeAudioProcessorEditor.h"
 #include "support/MessagePump.h"
+#include "support/TempHome.h"
 
 namespace kvtest
 {
-/** Gives the test its own HOME and XDG folders, so the settings file and the
-    preset folder start empty and no other test process shares them. */
-class TempHome
-{
-public:
-    TempHome()
-    {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getChildFile ("kv-editor-home-XXXXXX").getFullPathName().toStdString();
-        if (mkdtemp (pattern.data()) == nullptr)
-            std::abort();
-
-        home = juce::File (juce::String (pattern));
-
-        for (auto& v : saved)
-        {
-            const auto* old = std::getenv (v.name);
-            v.wasSet = old != nullptr;
-            v.value = old != nullptr ? old : "";
-        }
-
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TempHome()
-    {
-        for (const auto& v : saved)
-        {
-            if (v.wasSet)
-                setenv (v.name, v.value.c_str(), 1);
-            else
-                unsetenv (v.name);
-        }
-
-        home.deleteRecursively();
-    }
-
-    juce::File home;
-
-private:
-    struct SavedVariable
-    {
-        const char* name;
-        bool wasSet;
-        std::string value;
-    };
-
-    SavedVariable saved[4] { { "HOME", false, {} }, { "XDG_CONFIG_HOME", false, {} },
-                             { "XDG_DATA_HOME", false, {} }, { "XDG_CACHE_HOME", false, {} } };
-};
-
 /** Stands in for the user: records what the editor showed or opened and
     answers at once. */
 class FakeDialogs : public KvEditorDialogs
