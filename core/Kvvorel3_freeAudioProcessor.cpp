@@ -5,6 +5,14 @@
 #include <cmath>
 #include <cstring>
 
+namespace
+{
+// How often changes stamped off the message thread are looked for. It only has
+// to come round within the 60 ms undo gap: the countdowns start from each
+// change's own time, and timers 0 and 2 look for one before they act.
+constexpr int deferredChangePollMs = 30;
+} // namespace
+
 Kvvorel3_freeAudioProcessor::Kvvorel3_freeAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -27,7 +35,7 @@ Kvvorel3_freeAudioProcessor::Kvvorel3_freeAudioProcessor()
 
     initialised = true;
 
-    startTimer (deferredChangeTimer, 10);
+    startTimer (deferredChangeTimer, deferredChangePollMs);
     startTimer (clearUndoHistoryTimer, 100);
 }
 
@@ -256,7 +264,7 @@ void Kvvorel3_freeAudioProcessor::parameterChanged (const juce::String& paramete
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        restartChangeTimers (0);
+        noteChange (juce::Time::getMillisecondCounter());
     }
     else
     {
@@ -265,10 +273,25 @@ void Kvvorel3_freeAudioProcessor::parameterChanged (const juce::String& paramete
     }
 }
 
-void Kvvorel3_freeAudioProcessor::restartChangeTimers (int elapsedMs)
+void Kvvorel3_freeAudioProcessor::noteChange (juce::uint32 changeTime)
 {
+    // A stamp older than the latest change must not cut the running countdowns short.
+    if (! anyChangeSeen || (juce::int32) (changeTime - lastChangeTime) > 0)
+        lastChangeTime = changeTime;
+
+    anyChangeSeen = true;
+    const auto elapsedMs = (int) (juce::Time::getMillisecondCounter() - lastChangeTime);
     startTimer (presetModifiedTimer, juce::jmax (1, 300 - elapsedMs));
     startTimer (undoTransactionTimer, juce::jmax (1, 60 - elapsedMs));
+}
+
+bool Kvvorel3_freeAudioProcessor::takeDeferredChange()
+{
+    if (! deferredChangePending.exchange (false))
+        return false;
+
+    noteChange (deferredChangeTime.load());
+    return true;
 }
 
 void Kvvorel3_freeAudioProcessor::timerCallback (int timerID)
@@ -276,16 +299,22 @@ void Kvvorel3_freeAudioProcessor::timerCallback (int timerID)
     switch (timerID)
     {
         case undoTransactionTimer:
+            // A change the poll has not handed over yet still belongs to this burst.
+            if (takeDeferredChange())
+                break;
+
             beginNewUndoTransaction();
             stopTimer (undoTransactionTimer);
             break;
 
         case deferredChangeTimer:
-            if (deferredChangePending.exchange (false))
-                restartChangeTimers ((int) (juce::Time::getMillisecondCounter() - deferredChangeTime.load()));
+            takeDeferredChange();
             break;
 
         case presetModifiedTimer:
+            if (takeDeferredChange())
+                break;
+
             stopTimer (presetModifiedTimer);
             markPresetModified();
             break;

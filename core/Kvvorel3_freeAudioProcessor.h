@@ -89,12 +89,19 @@ private:
         clearUndoHistoryTimer = 3
     };
 
-    void restartChangeTimers (int elapsedMs);
+    /** Starts timers 0 and 2 counting from the latest change seen so far. */
+    void noteChange (juce::uint32 changeTime);
+    /** Hands a change stamped off the message thread to the timers; false if there was none. */
+    bool takeDeferredChange();
 
     // Parameter changes made off the message thread (host automation) must not
     // touch the timers, which lock; they leave a time stamp for the message thread.
     std::atomic<juce::uint32> deferredChangeTime { 0 };
     std::atomic<bool> deferredChangePending { false };
+
+    // Message thread only.
+    juce::uint32 lastChangeTime = 0;
+    bool anyChangeSeen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kvvorel3_freeAudioProcessor)
 };

@@ -388,6 +388,39 @@ TEST_F (UndoGrouping, HostAutomationOffTheMessageThreadStillGroupsAndMarks)
     EXPECT_EQ (processor.getPresetNameValue().toString(), "Preset*");
 }
 
+// Host automation reaches the timers through a poll. Both tests call the
+// timer callbacks by hand, in the order that a late poll would see them.
+TEST_F (UndoGrouping, AutomationThePollHasNotSeenKeepsTheBurstOpen)
+{
+    const auto before = std::vector<float> { get (svfCf), get (svfReso), get (filtPan) };
+
+    set (svfCf, 0.2f);
+    std::thread automation ([this] { processor.getValueTreeState().getParameter ("svf_reso")->setValueNotifyingHost (0.3f); });
+    automation.join();
+
+    // Timer 0 comes round before the poll: the burst goes on, so the knob
+    // turned next is still part of it.
+    processor.timerCallback (0);
+    EXPECT_TRUE (processor.isTimerRunning (0));
+    set (filtPan, 0.1f);
+
+    ASSERT_TRUE (kvtest::pumpUntil ([this] { return ! processor.isTimerRunning (0); }));
+    processor.undo();
+    EXPECT_EQ ((std::vector<float> { get (svfCf), get (svfReso), get (filtPan) }), before);
+}
+
+TEST_F (UndoGrouping, AnOlderAutomationStampDoesNotCutTheCountdownsShort)
+{
+    std::thread automation ([this] { processor.getValueTreeState().getParameter ("svf_reso")->setValueNotifyingHost (0.3f); });
+    automation.join();
+    juce::Thread::sleep (40); // no messages: the poll does not run
+    set (svfCf, 0.2f);
+
+    processor.timerCallback (1); // the poll finds the automation, 40 ms old
+    EXPECT_GE (processor.getTimerInterval (0), 55);
+    EXPECT_GE (processor.getTimerInterval (2), 295);
+}
+
 TEST (UndoHistory, ChangesBeforeTheFirstClearCannotBeUndone)
 {
     Kvvorel3_freeAudioProcessor processor;
