@@ -166,6 +166,8 @@ void close (std::unique_ptr<HostEditorWindow>& window)
     kvwin::runUntilIdle();
 }
 
+bool verbose() { return juce::SystemStats::getEnvironmentVariable ("KV_BENCH_THREADS", {}) == "1"; }
+
 double measureFirstPaintMs (X11Probe& probe, juce::AudioPluginInstance& instance)
 {
     std::vector<double> runs;
@@ -189,6 +191,10 @@ double measureFirstPaintMs (X11Probe& probe, juce::AudioPluginInstance& instance
     }
 
     std::sort (runs.begin(), runs.end());
+
+    if (verbose())
+        std::fprintf (stderr, "  first paint: %.1f..%.1f ms\n", runs.front(), runs.back());
+
     return runs[runs.size() / 2];
 }
 
@@ -249,8 +255,6 @@ std::map<juce::String, double> threadCpuSeconds()
 
     return result;
 }
-
-bool verbose() { return juce::SystemStats::getEnvironmentVariable ("KV_BENCH_THREADS", {}) == "1"; }
 
 /** With KV_BENCH_THREADS=1, where the time of a run went, thread by thread.
     These come from /proc, which the kernel fills by sampling at its tick and

@@ -275,12 +275,15 @@ void Kvvorel3_freeAudioProcessor::parameterChanged (const juce::String& paramete
 
 void Kvvorel3_freeAudioProcessor::noteChange (juce::uint32 changeTime)
 {
-    // A stamp older than the latest change must not cut the running countdowns short.
-    if (! anyChangeSeen || (juce::int32) (changeTime - lastChangeTime) > 0)
+    // A stamp older than the latest change must not cut the running countdowns
+    // short. Ages, not stamps, are compared: the counter wraps.
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (! anyChangeSeen || now - changeTime < now - lastChangeTime)
         lastChangeTime = changeTime;
 
     anyChangeSeen = true;
-    const auto elapsedMs = (int) (juce::Time::getMillisecondCounter() - lastChangeTime);
+    const auto elapsedMs = (int) juce::jmin (now - lastChangeTime, (juce::uint32) 300);
     startTimer (presetModifiedTimer, juce::jmax (1, 300 - elapsedMs));
     startTimer (undoTransactionTimer, juce::jmax (1, 60 - elapsedMs));
 }
