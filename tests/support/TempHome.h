@@ -60,4 +60,18 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (TempHome)
 };
+
+/** A value of a settings file on disk, or "<no file>" / "<no key>". */
+inline juce::String storedSettingsValue (const juce::File& settingsFile, const char* key)
+{
+    const auto xml = juce::parseXML (settingsFile);
+    if (xml == nullptr)
+        return "<no file>";
+
+    for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
+        if (e->getStringAttribute ("name") == key)
+            return e->getStringAttribute ("val");
+
+    return "<no key>";
+}
 } // namespace kvtest

@@ -36,15 +36,7 @@ public:
 
     juce::String storedValue (const char* key) const
     {
-        const auto xml = juce::parseXML (settingsFile());
-        if (xml == nullptr)
-            return "<no file>";
-
-        for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
-            if (e->getStringAttribute ("name") == key)
-                return e->getStringAttribute ("val");
-
-        return "<no key>";
+        return kvtest::storedSettingsValue (settingsFile(), key);
     }
 };
 

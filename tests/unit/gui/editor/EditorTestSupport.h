@@ -79,15 +79,7 @@ struct EditorFixture : public ::testing::Test
     /** A value of the settings file on disk, or "<no file>" / "<no key>". */
     juce::String storedValue (const char* key) const
     {
-        const auto xml = juce::parseXML (settingsFile());
-        if (xml == nullptr)
-            return "<no file>";
-
-        for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
-            if (e->getStringAttribute ("name") == key)
-                return e->getStringAttribute ("val");
-
-        return "<no key>";
+        return storedSettingsValue (settingsFile(), key);
     }
 
     void openEditor()
