@@ -1,5 +1,7 @@
 #include "core/PluginSettingState.h"
 
+#include "core/SafePath.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -158,7 +160,7 @@ void PluginSettingState::markPresetModified()
 
 void PluginSettingState::choosePresetFolder()
 {
-    const auto startFolder = juce::File (getPresetFolderPath()).getParentDirectory();
+    const auto startFolder = SafePath::toFile (getPresetFolderPath()).getParentDirectory();
 
     auto onChosen = [this] (const juce::File& chosen)
     {

@@ -2,6 +2,8 @@
 
 #include "gui/editor/MainMenuCommandId.h"
 
+#include "core/SafePath.h"
+
 namespace
 {
 // The maker's domain is reserved for examples, so no real site is ever opened.
@@ -14,13 +16,6 @@ void sortByPathIgnoringCase (juce::Array<juce::File>& files)
 {
     std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
                       { return a.getFullPathName().toUpperCase().compare (b.getFullPathName().toUpperCase()) < 0; });
-}
-
-// Paths come from the settings file and pasted states, which may hold
-// anything; only an absolute path names a file here.
-juce::File fileOrNone (const juce::String& path)
-{
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
 juce::PopupMenu::Options menuOptions (juce::Rectangle<int> editorBounds, juce::Component& button, float widthFraction, int maxColumns)
@@ -122,11 +117,11 @@ juce::PopupMenu KvMainMenuHandler::createPresetMenu (const juce::String& folder,
 
 void KvMainMenuHandler::addPresetFolderToMenu (juce::PopupMenu& menu, const juce::String& folder, const juce::String& currentPresetPath)
 {
-    const auto root = fileOrNone (folder);
+    const auto root = SafePath::toFile (folder);
     if (! root.isDirectory())
         return;
 
-    const auto currentPath = fileOrNone (currentPresetPath).getFullPathName();
+    const auto currentPath = SafePath::toFile (currentPresetPath).getFullPathName();
 
     // Items get IDs in list order; the current preset is ticked, matched
     // without regard to letter case.

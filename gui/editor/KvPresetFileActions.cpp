@@ -1,15 +1,10 @@
 #include "gui/editor/KvPresetFileActions.h"
 
 #include "core/PresetArchive.h"
+#include "core/SafePath.h"
 
 namespace
 {
-// Paths come from the settings file and pasted states, which may hold
-// anything; only an absolute path names a file here.
-juce::File fileOrNone (const juce::String& path)
-{
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-}
 } // namespace
 
 KvPresetFileActions::KvPresetFileActions (Kvvorel3_freeAudioProcessor& processorToUse, KvMainMenuHandler& handler, KvEditorDialogs& dialogsToUse)
@@ -20,7 +15,7 @@ KvPresetFileActions::KvPresetFileActions (Kvvorel3_freeAudioProcessor& processor
 void KvPresetFileActions::savePreset (bool saveAs)
 {
     std::weak_ptr<bool> stillHere = alive;
-    const auto currentFile = fileOrNone (processor.getCurrentPresetPath());
+    const auto currentFile = SafePath::toFile (processor.getCurrentPresetPath());
 
     if (! saveAs && currentFile != juce::File())
     {
@@ -33,9 +28,9 @@ void KvPresetFileActions::savePreset (bool saveAs)
         return;
     }
 
-    auto startFolder = fileOrNone (processor.getLastSaveFolder());
+    auto startFolder = SafePath::toFile (processor.getLastSaveFolder());
     if (startFolder == juce::File())
-        startFolder = fileOrNone (processor.getPresetFolderPath());
+        startFolder = SafePath::toFile (processor.getPresetFolderPath());
 
     dialogs.chooseFile ("save preset as...", startFolder, "*.kvpreset", saveChooserFlags,
                         [this, stillHere] (const juce::File& chosen)

@@ -2,6 +2,8 @@
 
 #include "gui/editor/MainMenuCommandId.h"
 
+#include "core/SafePath.h"
+
 namespace
 {
 const char* const openGLRendererName = "OpenGL Renderer";
@@ -337,7 +339,8 @@ void Kvvorel3_freeAudioProcessorEditor::handleMenuCommand (int commandId)
             if (folder.isEmpty())
                 return;
 
-            const juce::File folderFile (folder);
+            // Text that names no path is a folder that is not found.
+            const auto folderFile = SafePath::toFile (folder);
 
             // Only a folder is handed to the system: opening a file there would run it.
             if (folderFile.isDirectory())
