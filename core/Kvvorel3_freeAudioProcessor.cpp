@@ -1,6 +1,8 @@
 #include "core/Kvvorel3_freeAudioProcessor.h"
 #include "gui/editor/Kvvorel3_freeAudioProcessorEditor.h"
 
+#include "core/UntrustedXml.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,6 +13,9 @@ namespace
 // to come round within the 60 ms undo gap: the countdowns start from each
 // change's own time, and timers 0 and 2 look for one before they act.
 constexpr int deferredChangePollMs = 30;
+
+// What copyXmlToBinary puts before the text.
+constexpr juce::uint32 xmlChunkMagic = 0x21324356;
 } // namespace
 
 Kvvorel3_freeAudioProcessor::Kvvorel3_freeAudioProcessor()
@@ -106,17 +111,6 @@ juce::AudioProcessorEditor* Kvvorel3_freeAudioProcessor::createEditor()
     return new Kvvorel3_freeAudioProcessorEditor (*this);
 }
 
-namespace
-{
-// JUCE's XML reader steps over a malformed UTF-8 sequence without looking at
-// the bytes it skips, and can step past the end of the text: state text that
-// is not valid UTF-8 (up to its first zero byte) is no document.
-bool isValidUtf8 (const char* text, int maxBytes)
-{
-    return juce::CharPointer_UTF8::isValidString (text, maxBytes);
-}
-} // namespace
-
 juce::String Kvvorel3_freeAudioProcessor::formatStateNumber (float value)
 {
     return juce::String ((double) value, 20);
@@ -201,24 +195,19 @@ void Kvvorel3_freeAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
 
 void Kvvorel3_freeAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // JUCE's XML reader accepts an element cut off between two attributes, and
-    // every parameter after the cut would read as 0. So a chunk whose text is
-    // shorter than its header says, cut off or ending early in zero bytes, is
-    // refused as a whole.
-    if (data == nullptr || sizeInBytes < 8)
+    // The chunk is the text with the header copyXmlToBinary writes: a magic
+    // number and the text's length. A chunk whose text is shorter than its
+    // header says (cut off, or ending early in zero bytes) is refused whole,
+    // and so is any text the reader refuses: nothing changes.
+    if (data == nullptr || sizeInBytes < 8 || juce::ByteOrder::littleEndianInt (data) != xmlChunkMagic)
         return;
 
-    const auto textLength = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto textLength = (juce::uint64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
-    if ((juce::uint64) sizeInBytes < 8 + (juce::uint64) textLength)
+    if ((juce::uint64) sizeInBytes < 8 + textLength)
         return;
 
-    const auto* text = static_cast<const char*> (data) + 8;
-
-    if (std::memchr (text, 0, textLength) != nullptr || ! isValidUtf8 (text, (int) textLength))
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = UntrustedXml::parse (static_cast<const char*> (data) + 8, (size_t) textLength);
     restoreStateFromXml (xml.get());
 }
 
@@ -230,16 +219,7 @@ void Kvvorel3_freeAudioProcessor::getStateAsText (juce::String& text)
 
 void Kvvorel3_freeAudioProcessor::setStateFromText (const juce::String& text)
 {
-    // Checked first: even trimming reads malformed UTF-8 out of bounds.
-    if (! isValidUtf8 (text.toRawUTF8(), std::numeric_limits<int>::max()))
-        return;
-
-    // A text cut off inside the element would parse as the attributes before
-    // the cut (see setStateInformation); a whole document ends with '>'.
-    if (! text.trimEnd().endsWithChar ('>'))
-        return;
-
-    const auto xml = juce::parseXML (text);
+    const auto xml = UntrustedXml::parse (text);
     restoreStateFromXml (xml.get());
 }
 

@@ -64,6 +64,7 @@ juce::PropertiesFile::Options PluginSettingState::settingsFileOptions()
     options.applicationName = "KV-Vorel3_free";
     options.filenameSuffix = "ini";
     options.folderName = "KV-Sonics";
+    options.osxLibrarySubFolder = "Application Support";
 
    #if JUCE_LINUX || JUCE_BSD
     // JUCE puts a Linux settings folder straight into the home folder; the
@@ -88,17 +89,10 @@ juce::File PluginSettingState::getSettingsFile()
 
 void PluginSettingState::loadSettings()
 {
-    auto options = settingsFileOptions();
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    appProperties.setStorageParameters (options);
+    appProperties.open (getSettingsFile());
 
     // Without a file every key reads as missing.
-    const juce::PropertySet* settings = appProperties.getUserSettings();
+    const juce::PropertySet* settings = &appProperties;
 
     presetFolderValue = readText (settings, presetLocationKey, getDefaultPresetFolder().getFullPathName());
     openGlOn = readSwitch (settings, openGlKey);
@@ -119,9 +113,7 @@ void PluginSettingState::loadSettings()
 
 void PluginSettingState::saveSettings()
 {
-    auto* file = appProperties.getUserSettings();
-    if (file == nullptr)
-        return;
+    auto* file = &appProperties;
 
     file->setValue (presetLocationKey, presetFolderValue.getValue());
     file->setValue (openGlKey, openGlOn);

@@ -3,6 +3,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "core/SettingsFile.h"
+
 /** What an instance knows besides its parameters: preset name and paths, the
     editor's window size and base colour, the OpenGL switch, the state
     element's tag, and the per-user settings file shared by all instances.
@@ -47,7 +49,7 @@ public:
     using FolderChooser = std::function<void (const juce::File& startFolder, std::function<void (const juce::File&)> onChosen)>;
     FolderChooser folderChooser;
 
-    juce::ApplicationProperties appProperties;
+    SettingsFile appProperties;
     std::atomic<bool> playHeadHandedOver { false };
     bool openGlOn = false;
     juce::String currentPresetPath;

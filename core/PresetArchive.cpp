@@ -1,5 +1,7 @@
 #include "core/PresetArchive.h"
 
+#include "core/StrictUtf8.h"
+
 juce::Result PresetArchive::write (const juce::XmlElement& state, const juce::File& zipFile, const juce::String& entryName)
 {
     juce::MemoryOutputStream xml;
@@ -48,7 +50,9 @@ juce::Result PresetArchive::write (const juce::XmlElement& state, const juce::Fi
 
 std::optional<juce::String> PresetArchive::readFirstEntry (const juce::File& zipFile)
 {
-    if (! zipFile.existsAsFile())
+    // JUCE's zip reader loads the whole tail of the file from the central
+    // directory on; no preset comes anywhere near this size.
+    if (! zipFile.existsAsFile() || zipFile.getSize() > maxArchiveSize)
         return std::nullopt;
 
     auto input = std::make_unique<juce::FileInputStream> (zipFile);
@@ -68,16 +72,29 @@ std::optional<juce::String> PresetArchive::readFirstEntry (const juce::File& zip
     if (stream == nullptr)
         return juce::String();
 
+    // The sizes in the archive are only claims: never allocate from them, and
+    // stop one byte past the limit however much the entry inflates to.
     juce::MemoryBlock bytes;
-    stream->readIntoMemoryBlock (bytes);
+    char buffer[16384];
 
-    // Bytes that are not UTF-8 would be read past their end by JUCE's text
-    // handling; such an entry is no document.
+    while (bytes.getSize() <= (size_t) maxEntrySize)
+    {
+        const auto wanted = (int) juce::jmin ((juce::int64) sizeof (buffer), maxEntrySize + 1 - (juce::int64) bytes.getSize());
+        const auto n = stream->read (buffer, wanted);
+
+        if (n <= 0)
+            break;
+
+        bytes.append (buffer, (size_t) n);
+    }
+
+    // Text the reader would refuse is no document either; the caller still
+    // learns that the archive had an entry.
     const auto* data = static_cast<const char*> (bytes.getData());
-    const auto size = (int) bytes.getSize();
+    const auto size = bytes.getSize();
 
-    if (size == 0 || std::memchr (data, 0, (size_t) size) != nullptr || ! juce::CharPointer_UTF8::isValidString (data, size))
+    if (size == 0 || size > (size_t) maxEntrySize || ! StrictUtf8::isValid (data, size))
         return juce::String();
 
-    return juce::String::createStringFromData (data, size);
+    return juce::String::fromUTF8 (data, (int) size);
 }

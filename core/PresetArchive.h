@@ -18,12 +18,15 @@ public:
 
     /** The text of the archive's first entry. Nothing when the file cannot be
         read as an archive or holds no entry; empty text when the entry cannot
-        be read or is not UTF-8 text. */
+        be read, is larger than maxEntrySize or is not strict UTF-8 text. */
     static std::optional<juce::String> readFirstEntry (const juce::File& zipFile);
 
     /** A state document is a few kilobytes; an entry claiming more than this
         is not read. */
     static constexpr juce::int64 maxEntrySize = 1 << 20;
+
+    /** Larger files are not opened as archives at all. */
+    static constexpr juce::int64 maxArchiveSize = 4 << 20;
 
     static constexpr int compressionLevel = 1;
 };

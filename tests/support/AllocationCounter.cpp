@@ -21,6 +21,7 @@ thread_local int countingDepth = 0;
 thread_local std::size_t allocationCount = 0;
 thread_local std::size_t firstSizeSinceRestart = 0;
 thread_local std::size_t firstSizeMark = 0;
+thread_local std::size_t largestSizeSinceRestart = 0;
 
 inline void noteAllocation (std::size_t size) noexcept
 {
@@ -28,6 +29,9 @@ inline void noteAllocation (std::size_t size) noexcept
     {
         if (allocationCount == firstSizeMark)
             firstSizeSinceRestart = size;
+
+        if (size > largestSizeSinceRestart)
+            largestSizeSinceRestart = size;
 
         ++allocationCount;
     }
@@ -82,6 +86,12 @@ void AllocationCounter::restart() noexcept
     startCount = allocationCount;
     firstSizeMark = allocationCount;
     firstSizeSinceRestart = 0;
+    largestSizeSinceRestart = 0;
+}
+
+std::size_t AllocationCounter::getLargestSize() const noexcept
+{
+    return largestSizeSinceRestart;
 }
 } // namespace kvtest
 

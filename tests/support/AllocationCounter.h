@@ -25,6 +25,9 @@ public:
     /** Size in bytes of the first allocation counted since the last restart (0 if none). */
     std::size_t getFirstSize() const noexcept;
 
+    /** Size in bytes of the largest allocation counted since the last restart. */
+    std::size_t getLargestSize() const noexcept;
+
     void restart() noexcept;
 
     AllocationCounter (const AllocationCounter&) = delete;

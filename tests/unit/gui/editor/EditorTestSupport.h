@@ -74,7 +74,7 @@ struct EditorFixture : public ::testing::Test
     FakeDialogs* fakeDialogs = nullptr;
     std::unique_ptr<Kvvorel3_freeAudioProcessorEditor> editor;
 
-    juce::File settingsFile() const { return processor->appProperties.getUserSettings()->getFile(); }
+    juce::File settingsFile() const { return processor->appProperties.getFile(); }
 
     /** A value of the settings file on disk, or "<no file>" / "<no key>". */
     juce::String storedValue (const char* key) const
