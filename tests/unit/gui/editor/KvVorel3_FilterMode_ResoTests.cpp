@@ -328,6 +328,7 @@ TEST_F (ResoPage, BaseColourRecoloursTheControlsButNotTheCaptionLabels)
 
 TEST_F (ResoPage, PaintWritesTheGroupCaptionsInTheirBoxes)
 {
+    EmbeddedFonts fonts;
     const auto& l = page->getLayout();
     const auto font = juce::Font ("Bold", 1.0f, juce::Font::bold)
                           .withPointHeight ((float) (int) (0.68f * (float) l.lfoCaptionBoxes[0].getHeight()));

@@ -239,6 +239,7 @@ TEST_F (SvfPage, PrePostSelectorFollowsAndWritesTheDrivePositionParameter)
 
 TEST_F (SvfPage, PaintWritesTheSettingsCaptionsInTheirBoxes)
 {
+    EmbeddedFonts fonts;
     const auto& l = page.getLayout();
     const auto font = juce::Font ("Bold", 1.0f, juce::Font::bold)
                           .withPointHeight ((float) (int) (0.68f * (float) l.captionBoxes[0].getHeight()));

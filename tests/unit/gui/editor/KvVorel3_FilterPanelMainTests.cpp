@@ -142,6 +142,7 @@ TEST_F (FilterPanel, PaintDrawsSeparatorsBetweenTheColumns)
 
 TEST_F (FilterPanel, PaintWritesTheDryWetCaptionInItsBand)
 {
+    EmbeddedFonts fonts;
     auto panel = makePanel();
     const auto l = L::FilterPanel::compute (panel->getLocalBounds());
     const auto font = juce::Font ("Bold", 1.0f, juce::Font::plain).withPointHeight ((float) (int) (0.68f * (float) l.caption.getHeight()));

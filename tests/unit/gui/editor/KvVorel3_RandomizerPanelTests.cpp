@@ -200,6 +200,7 @@ TEST_F (RandomizerPanel, BaseColourRecoloursButtonsKnobTextsAndCaptionBoxesOnly)
 
 TEST_F (RandomizerPanel, PaintWritesEachColumnsCaptionInItsBox)
 {
+    EmbeddedFonts fonts;
     const auto l = L::RandomizerPanel::compute (panel.getLocalBounds());
     const auto font = juce::Font ("Bold", 1.0f, juce::Font::plain)
                           .withPointHeight ((float) (int) (0.65f * (float) l.captionBoxes[0].getHeight()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Kvvorel3_freeAudioProcessor.h"
+#include "gui/toolkit/KvCLAF_Base.h"
 #include "gui/toolkit/KvVorel3_GuiCommon.h"
 #include "unit/gui/toolkit/LookRenderProbe.h"
 #include "unit/gui/toolkit/WidgetTestSupport.h"
@@ -155,6 +156,28 @@ inline void expectBoundControl (ProcessorState& s, juce::Component& control, con
     }
 }
 
+/** While this lives, text resolves "Bold" and the other typeface names to the
+    embedded fonts, as inside the editor, whatever an earlier test left cached. */
+class EmbeddedFonts
+{
+public:
+    EmbeddedFonts()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+    ~EmbeddedFonts()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+private:
+    KvCLAF_Base look;
+    JUCE_DECLARE_NON_COPYABLE (EmbeddedFonts)
+};
+
 /** A painted caption box: a translucent tint over the panel, a word fitted into it. */
 struct CaptionBox
 {
@@ -177,7 +200,8 @@ inline CaptionStyle captionStyleOf (const KvVorel3_GuiCommon& panel)
 
 /** Compares the box of `rendered` with a reference drawn on its own: the tinted box
     over the panel colour, the expected word centred on one line (minimum horizontal
-    scale 0.3). Fails when the word is missing, another word or in another font. */
+    scale 0.3). Fails when the word is missing, another word or in another font.
+    Render and compare under one EmbeddedFonts, so both sides use the same typeface. */
 inline ::testing::AssertionResult drawsCaption (const juce::Image& rendered, const CaptionBox& caption, const CaptionStyle& style)
 {
     const auto draw = [&] (const juce::String& text)
