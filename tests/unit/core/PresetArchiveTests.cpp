@@ -155,3 +155,55 @@ TEST (PresetArchive, FilesThatHoldNoEntryReadAsNothingAndUnreadableEntriesAsEmpt
         }
     }
 }
+
+namespace
+{
+/** A state document the size of a real one: every parameter with a long decimal value. */
+juce::XmlElement fullSizeState()
+{
+    auto state = sampleState();
+    juce::Random random (7);
+    for (int i = 0; i < 60; ++i)
+        state.setAttribute ("param_" + juce::String (i), juce::String (random.nextDouble(), 20));
+    return state;
+}
+
+/** `bytes` as JUCE's zip builder stores an entry at `level`: a raw deflate stream. */
+juce::MemoryBlock rawDeflate (const juce::MemoryBlock& bytes, int level)
+{
+    juce::MemoryOutputStream out;
+    {
+        juce::GZIPCompressorOutputStream deflate (out, level, juce::GZIPCompressorOutputStream::windowBitsRaw);
+        deflate.write (bytes.getData(), bytes.getSize());
+    }
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST (PresetArchive, EntryIsDeflatedAtLevelOne)
+{
+    kvtest::TempFolder folder;
+    const auto zipFile = folder.get().getChildFile ("Keys.zip");
+    ASSERT_TRUE (PresetArchive::write (fullSizeState(), zipFile, "Keys.kvpreset").wasOk());
+
+    juce::MemoryBlock zip;
+    ASSERT_TRUE (zipFile.loadFileAsData (zip));
+    ASSERT_GT (zip.getSize(), 30u);
+
+    // The first local file header: method at byte 8, compressed size at 18, name and extra lengths at 26 and 28.
+    const auto* bytes = static_cast<const juce::uint8*> (zip.getData());
+    ASSERT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x04034b50u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianShort (bytes + 8), 8); // deflate, not stored
+    const auto compressedSize = (size_t) juce::ByteOrder::littleEndianInt (bytes + 18);
+    const auto dataStart = (size_t) 30 + juce::ByteOrder::littleEndianShort (bytes + 26) + juce::ByteOrder::littleEndianShort (bytes + 28);
+    ASSERT_LE (dataStart + compressedSize, zip.getSize());
+    const juce::MemoryBlock stored (bytes + dataStart, compressedSize);
+
+    const auto text = PresetArchive::readFirstEntry (zipFile);
+    ASSERT_TRUE (text.has_value());
+    const juce::MemoryBlock entry (text->toRawUTF8(), text->getNumBytesAsUTF8());
+
+    // Levels 1 and 9 give different streams for a document of this size, so only level 1 matches.
+    ASSERT_NE (rawDeflate (entry, 1), rawDeflate (entry, 9));
+    EXPECT_EQ (stored, rawDeflate (entry, 1));
+}

@@ -229,18 +229,36 @@ TEST_F (CommandFixture, OpenGLTwiceReturnsToWhereItStarted)
     }
 }
 
-TEST_F (CommandFixture, UnofferedAndNegativeIdsDoNothing)
+// With presets listed, an ID that names none of them (unoffered, negative, zero or
+// past the end) must not reach a list entry: nothing loads and no dialog shows.
+TEST_F (CommandFixture, IdsThatNameNoListedPresetDoNothing)
 {
+    const auto folder = temp.home.getChildFile ("Presets");
+    processor->presetFolderValue = folder.getFullPathName();
+    setParam ("svf_cf", 0.125f);
+    writePreset (folder, "A");
+    setParam ("svf_cf", 0.25f);
+    writePreset (folder, "B");
+
+    editor->createPresetMenu (folder.getFullPathName(), {});
+    ASSERT_EQ (editor->getNumPresets(), 2);
+
     setParam ("svf_cf", 0.4f);
+    processor->setCurrentPresetPath ("/presets/Current.zip");
     const auto before = stateText();
 
-    for (const int id : { 100000004, 100000005, -1, -100000001 })
+    for (const int id : { 100000004, 100000005, -1, -100000001, 0, 3 })
     {
         SCOPED_TRACE (id);
         editor->handleMenuCommand (id);
         EXPECT_EQ (stateText(), before);
+        EXPECT_EQ (processor->getCurrentPresetPath(), "/presets/Current.zip");
         EXPECT_TRUE (shown->questions.isEmpty() && shown->messages.isEmpty() && shown->chooserTitles.isEmpty());
     }
+
+    // The list was live: its last ID loads.
+    editor->handleMenuCommand (2);
+    EXPECT_NEAR (param ("svf_cf"), 0.25f, 1.0e-6f);
 }
 
 TEST_F (CommandFixture, SaveButtonRunsExactlyOneSave)

@@ -2,6 +2,7 @@
 
 #include "EditorTestSupport.h"
 #include "gui/editor/MainMenuCommandId.h"
+#include "unit/gui/toolkit/WidgetTestSupport.h"
 
 // Menus need real windows: these run only where a display (and a window
 // manager) is available, as under the real-window test stage.
@@ -139,7 +140,9 @@ TEST_F (EditorMenusOnScreen, ChoosingAPresetLoadsItAndClearsTheFocusChoosingNoth
     }
 }
 
-TEST_F (EditorMenusOnScreen, ClosingTheEditorWithItsMenuOpenRunsNothing)
+// A dismissed menu answers 0, so only a real choice shows that a closed editor is
+// not reached: the user picks an item just as the host closes the window.
+TEST_F (EditorMenusOnScreen, AChoiceLandingAfterTheEditorClosedRunsNothing)
 {
     editor->setSize (1198, 430);
     editor->buttonClicked (&topBarButton (KvPluginMenuPanel::menuSlot));
@@ -148,9 +151,29 @@ TEST_F (EditorMenusOnScreen, ClosingTheEditorWithItsMenuOpenRunsNothing)
 
     editor->removeFromDesktop();
     editor.reset();
+    choose (*menu, MainMenuCommandId::resetWindowSize);
 
-    // The menu goes with the editor, and its answer reaches no one.
-    EXPECT_TRUE (kvtest::pumpUntil (noMenuOpen));
+    // The menu's answer is delivered after it has left the modal stack.
+    ASSERT_TRUE (kvtest::pumpUntil (noMenuOpen));
+    ASSERT_TRUE (kvtest::flushPostedMessages());
     EXPECT_EQ (processor->getWindowSize(), std::make_pair (838, 301)); // no command, no size saved
     EXPECT_TRUE (shown->messages.isEmpty());
+}
+
+TEST_F (EditorMenusOnScreen, AMenuHandlerThatHasGoneHearsNoAnswer)
+{
+    auto handler = std::make_unique<KvMainMenuHandler>();
+    auto answered = std::make_shared<int> (-1);
+    handler->showMainMenu (editor->getLocalBounds(), topBarButton (KvPluginMenuPanel::menuSlot), false,
+                           [answered] (int result) { *answered = result; });
+    auto* menu = waitForMenu();
+    ASSERT_NE (menu, nullptr);
+
+    // The menu's target is still on screen; only the handler is gone when the choice lands.
+    handler.reset();
+    choose (*menu, MainMenuCommandId::about);
+
+    ASSERT_TRUE (kvtest::pumpUntil (noMenuOpen));
+    ASSERT_TRUE (kvtest::flushPostedMessages());
+    EXPECT_EQ (*answered, -1);
 }

@@ -137,3 +137,35 @@ TEST_F (EqAndLevelPan, BaseColourRecoloursKnobsAndPowerButtonOnly)
                                                                    { &levelPan.getPanKnob(), knobIds } }));
     EXPECT_EQ (levelPan.getAmpKnob().findColour (juce::Slider::thumbColourId), secondBase.darker (0.1f));
 }
+
+TEST_F (EqAndLevelPan, ShelfIconsRaiseTheirOwnSideOfTheBand)
+{
+    const auto image = render (eq);
+    const auto layout = L::EqPanel::compute (eq.getLocalBounds());
+    const auto panel = eq.colours[2];
+
+    // The top line of a shelf icon lies over the band it boosts: low on the left, high on the right.
+    const auto drawnIn = [&] (juce::Rectangle<float> area)
+    {
+        return lookprobe::countPixels (image, area.getSmallestIntegerContainer(),
+                                       [&] (juce::Colour c) { return ! (bool) nearColour (c, panel, 30); });
+    };
+
+    const struct
+    {
+        int band;
+        const char* name;
+        bool raisedOnTheLeft;
+    } shelves[] = { { 0, "low shelf", true }, { 2, "high shelf", false } };
+
+    for (const auto& shelf : shelves)
+    {
+        SCOPED_TRACE (shelf.name);
+        const auto icon = layout.icons[(size_t) shelf.band];
+        const auto upperLeft = icon.withWidth (icon.getWidth() / 3.0f).withHeight (icon.getHeight() / 4.0f);
+        const auto upperRight = upperLeft.withX (icon.getRight() - upperLeft.getWidth());
+
+        EXPECT_GT (drawnIn (shelf.raisedOnTheLeft ? upperLeft : upperRight), 3);
+        EXPECT_EQ (drawnIn (shelf.raisedOnTheLeft ? upperRight : upperLeft), 0);
+    }
+}

@@ -223,7 +223,8 @@ TEST_F (ResoPage, OpenedOnTheSecondModeShowsTheFirstTextUntilTheFirstTick)
     ASSERT_TRUE (pumpUntil ([&] { return page->getShownModeIndex() == 1; }));
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
 
-    // A 500 ms timer: nothing before the tick could have moved it.
+    // The design's 500 ms, written out: a slower timer must not pass.
+    EXPECT_EQ (page->getTimerInterval(), 500);
     EXPECT_GE (elapsed, 400.0);
 }
 
@@ -323,4 +324,22 @@ TEST_F (ResoPage, BaseColourRecoloursTheControlsButNotTheCaptionLabels)
     const auto& box = p.getLayout().envCaptionBoxes[1];
     EXPECT_TRUE (nearColour (image.getPixelAt (box.getX() + 1, box.getY() + 1),
                              blended (p.colours[2], secondBase.brighter (0.9f).withAlpha (0.41f)), 2));
+}
+
+TEST_F (ResoPage, PaintWritesTheGroupCaptionsInTheirBoxes)
+{
+    EmbeddedFonts fonts;
+    const auto& l = page->getLayout();
+    const auto font = juce::Font ("Bold", 1.0f, juce::Font::bold)
+                          .withPointHeight ((float) (int) (0.68f * (float) l.lfoCaptionBoxes[0].getHeight()));
+    const CaptionBox captions[] = {
+        { l.lfoCaptionBoxes[0], "Wave", font },    { l.lfoCaptionBoxes[1], "Rate", font },
+        { l.lfoCaptionBoxes[2], "Phase", font },   { l.envCaptionBoxes[0], "Attack", font },
+        { l.envCaptionBoxes[1], "Release", font }, { l.envCaptionBoxes[2], "Gain", font },
+        { l.driveCaptionBox, "Level", font },
+    };
+    const auto image = render (*page);
+
+    for (const auto& caption : captions)
+        EXPECT_TRUE (drawsCaption (image, caption, captionStyleOf (*page)));
 }

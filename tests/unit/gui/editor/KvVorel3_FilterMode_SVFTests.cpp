@@ -215,3 +215,37 @@ TEST_F (SvfPage, PaintTintsTheCaptionBoxesWithTheBaseColour)
         EXPECT_TRUE (nearColour (image.getPixelAt (l.settingsArea.getRight() + 5, l.topStrip.getBottom()), halfCovered, 12));
     }
 }
+
+TEST_F (SvfPage, PrePostSelectorFollowsAndWritesTheDrivePositionParameter)
+{
+    auto& prePost = page.getPrePostSelector();
+    ASSERT_EQ (prePost.getNumButtons(), 2);
+    EXPECT_EQ (prePost.getButton (0).getButtonText(), "Pre");
+    EXPECT_EQ (prePost.getButton (1).getButtonText(), "Post");
+
+    // A host change selects the matching button (the selector posts the click).
+    setFromHost ("svf_drive_prepost", 1.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return prePost.getButton (1).getToggleState(); }));
+    EXPECT_FALSE (prePost.getButton (0).getToggleState());
+
+    // A click on "Pre" writes the parameter back; no other parameter moves.
+    const auto before = allValues();
+    ASSERT_TRUE (clickAndWait (prePost.getButton (0)));
+    ASSERT_TRUE (pumpUntil ([&] { return value ("svf_drive_prepost") == 0.0f; }));
+    auto after = allValues();
+    after["svf_drive_prepost"] = before.at ("svf_drive_prepost");
+    EXPECT_EQ (after, before);
+}
+
+TEST_F (SvfPage, PaintWritesTheSettingsCaptionsInTheirBoxes)
+{
+    EmbeddedFonts fonts;
+    const auto& l = page.getLayout();
+    const auto font = juce::Font ("Bold", 1.0f, juce::Font::bold)
+                          .withPointHeight ((float) (int) (0.68f * (float) l.captionBoxes[0].getHeight()));
+    const char* captions[] = { "Drive", "CF Smooth", "Offset Range" };
+    const auto image = render (page);
+
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE (drawsCaption (image, { l.captionBoxes[i], captions[i], font }, captionStyleOf (page))) << i;
+}

@@ -171,7 +171,7 @@ TEST (FilterPageCommon, NumberBoxAndComboSetupFollowTheHouseStyle)
 }
 
 // A window dragged to its smallest still lays the page out and paints it without
-// a negative child or a framework assertion (which fails the run).
+// a framework assertion (which fails the run).
 TYPED_TEST (FilterPageLfo, LaysOutAndPaintsAtTinySizes)
 {
     for (const auto& size : tinyPageSizes)
@@ -179,9 +179,6 @@ TYPED_TEST (FilterPageLfo, LaysOutAndPaintsAtTinySizes)
         SCOPED_TRACE (size.toString());
         this->page->setBounds (size);
         this->page->setBaseColour (secondBase);
-
-        for (auto* child : this->page->getChildren())
-            expectNoNegativeSize (child->getBounds(), "child");
 
         if (! size.isEmpty())
         {

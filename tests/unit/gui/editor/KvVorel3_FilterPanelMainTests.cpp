@@ -61,6 +61,9 @@ TEST_F (FilterPanel, HostChangeOfTheModeSwitchesThePageOnTheNextPoll)
     auto panel = makePanel();
     ASSERT_TRUE (shows (*panel, 0));
 
+    // The design's poll period, written out: a slower poll must not pass.
+    EXPECT_EQ (panel->getTimerInterval(), 300);
+
     for (int mode : { 1, 0 })
     {
         SCOPED_TRACE (mode);
@@ -71,7 +74,7 @@ TEST_F (FilterPanel, HostChangeOfTheModeSwitchesThePageOnTheNextPoll)
         const auto switchedAt = juce::Time::getMillisecondCounterHiRes();
 
         // One poll period plus the async step; the margin absorbs a loaded machine, not a second tick.
-        EXPECT_LT (switchedAt - changedAt, KvVorel3_FilterPanelMain::pollIntervalMs + 250.0);
+        EXPECT_LT (switchedAt - changedAt, 300.0 + 250.0);
         EXPECT_EQ (panel->getShownPageIndex(), mode);
     }
 
@@ -135,4 +138,14 @@ TEST_F (FilterPanel, PaintDrawsSeparatorsBetweenTheColumns)
     }
 
     EXPECT_TRUE (nearColour (image.getPixelAt (l.selector.getX() - 5, 100), panel->colours[2], 2));
+}
+
+TEST_F (FilterPanel, PaintWritesTheDryWetCaptionInItsBand)
+{
+    EmbeddedFonts fonts;
+    auto panel = makePanel();
+    const auto l = L::FilterPanel::compute (panel->getLocalBounds());
+    const auto font = juce::Font ("Bold", 1.0f, juce::Font::plain).withPointHeight ((float) (int) (0.68f * (float) l.caption.getHeight()));
+
+    EXPECT_TRUE (drawsCaption (render (*panel), { l.caption, "Filter Dry/Wet", font }, captionStyleOf (*panel)));
 }

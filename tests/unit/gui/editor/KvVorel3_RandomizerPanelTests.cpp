@@ -197,3 +197,16 @@ TEST_F (RandomizerPanel, BaseColourRecoloursButtonsKnobTextsAndCaptionBoxesOnly)
     EXPECT_EQ (panel.getCaption().findColour (juce::Label::textColourId), juce::Colour (0xffbfbfbf));
     EXPECT_EQ (panel.getCaption().findColour (juce::Label::backgroundColourId), juce::Colour (0xff707070));
 }
+
+TEST_F (RandomizerPanel, PaintWritesEachColumnsCaptionInItsBox)
+{
+    EmbeddedFonts fonts;
+    const auto l = L::RandomizerPanel::compute (panel.getLocalBounds());
+    const auto font = juce::Font ("Bold", 1.0f, juce::Font::plain)
+                          .withPointHeight ((float) (int) (0.65f * (float) l.captionBoxes[0].getHeight()));
+    const char* captions[] = { "Filter", "AmpPan", "----", "----", "----", "----" };
+    const auto image = render (panel);
+
+    for (int i = 0; i < numTargets; ++i)
+        EXPECT_TRUE (drawsCaption (image, { l.captionBoxes[(size_t) i], captions[i], font }, captionStyleOf (panel))) << i;
+}

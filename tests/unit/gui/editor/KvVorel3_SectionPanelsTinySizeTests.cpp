@@ -13,8 +13,9 @@
 using namespace kvtest;
 
 // A window dragged to its smallest still lays out and paints every section
-// without a negative size or a framework assertion (which fails the test run).
-TEST (SectionPanelsAtTinySizes, LayOutAndPaintWithoutNegativeChildren)
+// without a framework assertion (which fails the test run). The layouts' own
+// sizes at tiny bounds are checked by the pure layout tests.
+TEST (SectionPanelsAtTinySizes, LayOutAndPaintWithoutAssertions)
 {
     ProcessorState s;
     using Factory = std::function<std::unique_ptr<KvVorel3_GuiCommon>()>;
@@ -37,12 +38,6 @@ TEST (SectionPanelsAtTinySizes, LayOutAndPaintWithoutNegativeChildren)
             SCOPED_TRACE (juce::String (name) + " at " + size.toString());
             panel->setSize (size.x, size.y);
             panel->setBaseColour (secondBase);
-
-            for (auto* child : panel->getChildren())
-            {
-                EXPECT_GE (child->getWidth(), 0);
-                EXPECT_GE (child->getHeight(), 0);
-            }
 
             EXPECT_TRUE (render (*panel).isValid());
         }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/Kvvorel3_freeAudioProcessor.h"
+#include "gui/toolkit/KvCLAF_Base.h"
+#include "gui/toolkit/KvVorel3_GuiCommon.h"
 #include "unit/gui/toolkit/LookRenderProbe.h"
 #include "unit/gui/toolkit/WidgetTestSupport.h"
 
@@ -152,6 +154,89 @@ inline void expectBoundControl (ProcessorState& s, juce::Component& control, con
     {
         ADD_FAILURE() << "not a slider or a button";
     }
+}
+
+/** While this lives, text resolves "Bold" and the other typeface names to the
+    embedded fonts, as inside the editor, whatever an earlier test left cached. */
+class EmbeddedFonts
+{
+public:
+    EmbeddedFonts()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+    ~EmbeddedFonts()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+private:
+    KvCLAF_Base look;
+    JUCE_DECLARE_NON_COPYABLE (EmbeddedFonts)
+};
+
+/** A painted caption box: a translucent tint over the panel, a word fitted into it. */
+struct CaptionBox
+{
+    juce::Rectangle<int> box;
+    juce::String text;
+    juce::Font font;
+};
+
+/** How the caption boxes of a panel are expected to look. */
+struct CaptionStyle
+{
+    juce::Colour background, fill, text;
+};
+
+/** The panels' caption style: the pale tint of the base colour, text a shade darker than the panel. */
+inline CaptionStyle captionStyleOf (const KvVorel3_GuiCommon& panel)
+{
+    return { panel.colours[2], panel.colours[4].brighter (0.9f).withAlpha (0.41f), panel.colours[2].darker (0.1f) };
+}
+
+/** Compares the box of `rendered` with a reference drawn on its own: the tinted box
+    over the panel colour, the expected word centred on one line (minimum horizontal
+    scale 0.3). Fails when the word is missing, another word or in another font.
+    Render and compare under one EmbeddedFonts, so both sides use the same typeface. */
+inline ::testing::AssertionResult drawsCaption (const juce::Image& rendered, const CaptionBox& caption, const CaptionStyle& style)
+{
+    const auto draw = [&] (const juce::String& text)
+    {
+        juce::Image image (juce::Image::ARGB, rendered.getWidth(), rendered.getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (style.background);
+        g.setColour (style.fill);
+        g.fillRect (caption.box);
+        g.setColour (style.text);
+        g.setFont (caption.font);
+        g.drawFittedText (text, caption.box, juce::Justification::centred, 1, 0.3f);
+        return image;
+    };
+
+    const auto reference = draw (caption.text);
+    const auto blank = draw ({});
+    const auto differing = [&] (const juce::Image& a, const juce::Image& b)
+    {
+        int count = 0;
+        for (int y = caption.box.getY(); y < caption.box.getBottom(); ++y)
+            for (int x = caption.box.getX(); x < caption.box.getRight(); ++x)
+                count += nearColour (a.getPixelAt (x, y), b.getPixelAt (x, y), 8) ? 0 : 1;
+        return count;
+    };
+
+    // The reference must show the word at all, or the comparison proves nothing.
+    const auto textPixels = differing (reference, blank);
+    const auto mismatched = differing (rendered, reference);
+
+    if (textPixels >= 10 && mismatched == 0)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "\"" << caption.text << "\" in " << caption.box.toString() << ": " << mismatched
+                                         << " pixels differ from the reference, whose text covers " << textPixels;
 }
 
 /** Two base colours far apart, for recolouring tests. */
