@@ -1,5 +1,4 @@
 #include "core/Kvvorel3_freeAudioProcessor.h"
-#include "gui/editor/Kvvorel3_freeAudioProcessorEditor.h"
 
 #include "core/UntrustedXml.h"
 
@@ -104,11 +103,6 @@ bool Kvvorel3_freeAudioProcessor::isBusesLayoutSupported (const BusesLayout& lay
 {
     const auto out = layouts.getMainOutputChannelSet();
     return out == juce::AudioChannelSet::stereo() && layouts.getMainInputChannelSet() == out;
-}
-
-juce::AudioProcessorEditor* Kvvorel3_freeAudioProcessor::createEditor()
-{
-    return new Kvvorel3_freeAudioProcessorEditor (*this);
 }
 
 juce::String Kvvorel3_freeAudioProcessor::formatStateNumber (float value)

@@ -101,11 +101,13 @@ Kvvorel3_freeAudioProcessorEditor::Kvvorel3_freeAudioProcessorEditor (Kvvorel3_f
     if (processor.openGlOn)
         enableOpenGL();
 
-    // The settings file may have been edited by hand: a stored size outside the
-    // corner's limits is brought inside them rather than trusted.
+    // The settings file may have been edited by hand: the stored size is put
+    // through the corner's own limits and shape rather than trusted. The width
+    // leads, as it does in the settings, and the height follows it.
     const auto [width, height] = processor.getWindowSize();
-    setSize (juce::jlimit (constrainer.getMinimumWidth(), constrainer.getMaximumWidth(), width),
-             juce::jlimit (constrainer.getMinimumHeight(), constrainer.getMaximumHeight(), height));
+    juce::Rectangle<int> opening (width, height);
+    constrainer.checkBounds (opening, {}, {}, false, false, false, false);
+    setSize (opening.getWidth(), opening.getHeight());
 
     // Opening the editor is not a resize the user made.
     stopTimer (0);

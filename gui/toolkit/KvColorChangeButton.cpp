@@ -13,11 +13,14 @@ public:
           onHidden (std::move (onHiddenToUse))
     {
         cover.onClick = [this] { box.inputAttemptWhenModal(); };
-        auto& window = findWindowContent (button);
-        window.addAndMakeVisible (cover);
-        cover.setBounds (window.getLocalBounds());
+        auto& content = findWindowContent (button);
+        window = &content;
+        content.addAndMakeVisible (cover);
+        cover.setBounds (content.getLocalBounds());
         cover.setAlwaysOnTop (true);
 
+        // The host may resize the editor while the box is open.
+        content.addComponentListener (this);
         box.addComponentListener (this);
         box.setVisible (true);
         box.toFront (true);
@@ -27,6 +30,9 @@ public:
     ~OpenBox() override
     {
         box.removeComponentListener (this);
+
+        if (auto* content = window.getComponent())
+            content->removeComponentListener (this);
     }
 
     juce::CallOutBox& getBox() noexcept { return box; }
@@ -57,9 +63,15 @@ private:
         std::function<void()> onClick;
     };
 
+    void componentMovedOrResized (juce::Component& component, bool, bool wasResized) override
+    {
+        if (wasResized && &component == window.getComponent())
+            cover.setBounds (component.getLocalBounds());
+    }
+
     void componentVisibilityChanged (juce::Component& component) override
     {
-        if (component.isVisible())
+        if (&component != &box || component.isVisible())
             return;
 
         cover.setVisible (false);
@@ -75,6 +87,7 @@ private:
     std::unique_ptr<juce::ColourSelector> picker;
     juce::CallOutBox box;
     Cover cover;
+    juce::Component::SafePointer<juce::Component> window;
     std::function<void()> onHidden;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (OpenBox)

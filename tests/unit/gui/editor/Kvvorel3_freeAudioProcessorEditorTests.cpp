@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
 #include "EditorTestSupport.h"
 
 using kvtest::EditorFixture;
@@ -133,28 +137,47 @@ TEST_F (EditorFixture, ResizeEndingAtTheStoredWidthSavesWithoutChangingTheStored
     EXPECT_EQ (storedValue ("window_height"), "359");
 }
 
-TEST_F (EditorFixture, ReopensAtTheStoredSizeKeptWithinTheLimits)
+TEST_F (EditorFixture, ReopensAtTheStoredSizeBroughtOntoTheWindowShapeWithinTheLimits)
 {
     struct Case
     {
+        const char* name;
         int storedWidth, storedHeight, width, height;
     };
 
+    // A hand-edited settings file can hold any pair; the width leads.
     const Case cases[] = {
-        { 1198, 430, 1198, 430 },
-        { 479, 172, 479, 172 },
-        { 50000, 20000, 9584, 3440 }, // a hand-edited settings file
-        { 10, 3, 479, 172 },
+        { "left by the corner", 1000, 359, 1000, 359 },
+        { "largest the corner allows", 9584, 3440, 9584, 3440 },
+        { "smallest the corner allows", 479, 172, 479, 172 },
+        { "too flat", 1000, 100, 1000, 359 },
+        { "too tall", 1000, 2000, 1000, 359 },
+        { "too narrow", 100, 359, 479, 172 },
+        { "too wide, height in range", 20000, 400, 9584, 3440 },
+        { "too large on both axes", 50000, 20000, 9584, 3440 },
+        { "too small on both axes", 10, 3, 479, 172 },
+        { "absurd height", 1198, std::numeric_limits<int>::min(), 1198, 430 },
+        { "absurd width", std::numeric_limits<int>::max(), 430, 9584, 3440 },
     };
+
+    const auto ratio = 1198.0 / 430.0;
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.storedWidth) + "x" + juce::String (c.storedHeight));
+        SCOPED_TRACE (juce::String (c.name) + ": " + juce::String (c.storedWidth) + "x" + juce::String (c.storedHeight));
         processor->setWindowSize (c.storedWidth, c.storedHeight);
         openEditor();
 
-        EXPECT_EQ (editor->getWidth(), c.width);
-        EXPECT_EQ (editor->getHeight(), c.height);
+        const auto w = editor->getWidth(), h = editor->getHeight();
+        EXPECT_EQ (w, c.width);
+        EXPECT_EQ (h, c.height);
+
+        // On the corner's shape: the height is the width's nearest whole height.
+        EXPECT_LE (std::abs ((double) h - (double) w / ratio), 0.5);
+        EXPECT_GE (w, 479);
+        EXPECT_LE (w, 9584);
+        EXPECT_GE (h, 172);
+        EXPECT_LE (h, 3440);
         editor.reset();
     }
 }
@@ -366,3 +389,43 @@ TEST_P (EditorRenderTest, RendersHeadlessInBothFilterModes)
 }
 
 INSTANTIATE_TEST_SUITE_P (FilterModes, EditorRenderTest, ::testing::Values (0.0f, 1.0f));
+
+TEST_F (EditorFixture, ColourPickerCoverFollowsTheEditorWhenTheHostResizesIt)
+{
+    // The picker's call-out box is a desktop window of its own.
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display";
+
+    // As in a host: the editor sits inside the wrapper's desktop window.
+    openEditor();
+    juce::Component hostWindow;
+    hostWindow.setSize (2000, 1000);
+    hostWindow.addToDesktop (0);
+    hostWindow.setVisible (true);
+    hostWindow.addAndMakeVisible (*editor);
+
+    const auto childrenBefore = editor->getChildren();
+    editor->getGuiMain()->getColourButton().clicked();
+
+    // The cover is the one child the open picker added to the editor.
+    juce::Component* cover = nullptr;
+    for (auto* child : editor->getChildren())
+        if (! childrenBefore.contains (child))
+            cover = child;
+
+    ASSERT_NE (cover, nullptr);
+    EXPECT_EQ (cover->getBounds().toString(), editor->getLocalBounds().toString());
+
+    for (const auto& size : { juce::Point<int> (1198, 430), juce::Point<int> (600, 215) })
+    {
+        SCOPED_TRACE (size.toString());
+        editor->setSize (size.x, size.y);
+
+        EXPECT_EQ (cover->getBounds().toString(), editor->getLocalBounds().toString());
+        // The far corner, where the resize handle sits, takes no click but the cover's.
+        EXPECT_EQ (editor->getComponentAt (size.x - 2, size.y - 2), cover);
+    }
+
+    hostWindow.removeChildComponent (editor.get());
+    hostWindow.removeFromDesktop();
+}
