@@ -34,7 +34,7 @@ TEST (KvCLAF_FlatButton2, InnerFaceFollowsTheToggleStateOnADarkPlate)
 TEST (KvCLAF_FlatButton2, InnerOutlineFollowsToggleAndHover)
 {
     const auto plate = juce::Colour (0xff050505);
-    const auto textOn = juce::Colour (0xff406080);
+    const auto textOn = juce::Colour (0xffa0c0ff);
     const auto hoverStroke = textOn.brighter (0.2f).withAlpha (0.6f);
 
     const struct
