@@ -196,9 +196,16 @@ TEST (KvCLAF_FlatButton, KeyboardFocusDeepensTheFrameColour)
 
     EXPECT_TRUE (kvtest::nearColour (topEdge(), muted, 2));
 
+    // The window manager hands the window focus asynchronously; ask until it has.
     button.toFront (true);
-    button.grabKeyboardFocus();
-    if (! kvtest::pumpUntil ([&] { if (! button.hasKeyboardFocus (true)) button.grabKeyboardFocus(); return button.hasKeyboardFocus (true); }, 5000))
+    const auto focused = kvtest::pumpUntil ([&]
+                                            {
+                                                if (! button.hasKeyboardFocus (true))
+                                                    button.grabKeyboardFocus();
+                                                return button.hasKeyboardFocus (true);
+                                            },
+                                            5000);
+    if (! focused)
         GTEST_SKIP() << "the window manager gave the test window no keyboard focus";
 
     EXPECT_TRUE (kvtest::nearColour (topEdge(), muted.withMultipliedSaturation (1.3f), 2));
