@@ -82,13 +82,15 @@ void drawKnobBody (juce::Graphics& g, const juce::Path& bodyPath, juce::Colour c
 
     // Both gradients are placed from the slider's origin rather than the
     // body's corner: off the origin the light falls up and to the left.
-    g.setGradientFill (juce::ColourGradient (black.brighter (0.2f).withAlpha (0.7f), e.getWidth() / 2.0f, e.getHeight() / 2.0f,
-                                             black.withAlpha (0.7f), e.getWidth() / 2.0f, e.getHeight(),
+    // The shading colours are literal bytes: withAlpha (0.7f), (0.05f) and
+    // (0.1f) would round to b2, 0d and 1a.
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xb32a2a2a), e.getWidth() / 2.0f, e.getHeight() / 2.0f,
+                                             juce::Colour (0xb3000000), e.getWidth() / 2.0f, e.getHeight(),
                                              true));
     g.fillPath (bodyPath);
 
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.05f), 0.0f, 0.0f,
-                                             black.withAlpha (0.1f), e.getWidth(), e.getHeight(),
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x0cffffff), 0.0f, 0.0f,
+                                             juce::Colour (0x19000000), e.getWidth(), e.getHeight(),
                                              false));
     g.fillPath (bodyPath);
 

@@ -2,6 +2,8 @@
 
 #include "gui/toolkit/KvCLAF_FlatButton.h"
 #include "LookRenderProbe.h"
+#include "SyntheticMouse.h"
+#include "WidgetTestSupport.h"
 
 namespace
 {
@@ -135,4 +137,77 @@ TEST (KvCLAF_FlatButton, TextColourFollowsToggleAndHover)
 
         EXPECT_GT (lookprobe::countNear (image, c.expected, 6), 20);
     }
+}
+
+TEST (KvCLAF_FlatButton, FrameFollowsHoverPressAndTheEnabledState)
+{
+    const auto onColour = juce::Colour (0xff0000ff);
+    const auto restroke = onColour.brighter (0.3f).withAlpha (0.7f);
+
+    const struct
+    {
+        const char* name;
+        bool enabled, hovered, down;
+        juce::Colour expected; // the middle of the top edge
+    } cases[] {
+        { "idle", true, false, false, frameColour },
+        { "hovered", true, true, false, frameColour.contrasting (0.1f).overlaidWith (restroke) },
+        { "pressed", true, false, true, frameColour.contrasting (0.2f) },
+        { "pressed and hovered", true, true, true, frameColour.contrasting (0.2f).overlaidWith (restroke) },
+        { "disabled", false, false, false, frameColour.withAlpha ((juce::uint8) 76) },
+    };
+
+    KvCLAF_FlatButton look;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::TextButton button ("b");
+        button.setColour (juce::TextButton::buttonOnColourId, onColour);
+        button.setSize (40, 24);
+        button.setEnabled (c.enabled);
+
+        const auto image = lookprobe::render (40, 24, [&] (juce::Graphics& g)
+                                              { look.drawButtonBackground (g, button, frameColour, c.hovered, c.down); });
+
+        EXPECT_TRUE (kvtest::nearColour (image.getPixelAt (20, 0), c.expected, 3));
+        EXPECT_EQ (image.getPixelAt (20, 12).getAlpha(), 0);
+    }
+}
+
+TEST (KvCLAF_FlatButton, KeyboardFocusDeepensTheFrameColour)
+{
+    // A muted blue, so that a saturation change moves its channels.
+    const auto muted = juce::Colour::fromHSV (0.6f, 0.5f, 0.8f, 1.0f);
+
+    KvCLAF_FlatButton look;
+    juce::TextButton button ("b");
+    button.setSize (40, 24);
+    button.setWantsKeyboardFocus (true);
+    kvtest::SyntheticMouse onScreen (button);
+    ASSERT_TRUE (onScreen.isReady());
+
+    const auto topEdge = [&]
+    {
+        return lookprobe::render (40, 24, [&] (juce::Graphics& g)
+                                  { look.drawButtonBackground (g, button, muted, false, false); })
+            .getPixelAt (20, 0);
+    };
+
+    EXPECT_TRUE (kvtest::nearColour (topEdge(), muted, 2));
+
+    // The window manager hands the window focus asynchronously; ask until it has.
+    button.toFront (true);
+    const auto focused = kvtest::pumpUntil ([&]
+                                            {
+                                                if (! button.hasKeyboardFocus (true))
+                                                    button.grabKeyboardFocus();
+                                                return button.hasKeyboardFocus (true);
+                                            },
+                                            5000);
+    if (! focused)
+        GTEST_SKIP() << "the window manager gave the test window no keyboard focus";
+
+    EXPECT_TRUE (kvtest::nearColour (topEdge(), muted.withMultipliedSaturation (1.3f), 2));
+    EXPECT_FALSE (kvtest::nearColour (topEdge(), muted, 6));
 }

@@ -110,3 +110,53 @@ TEST_F (MenuButtonFixture, PressedButtonFillsItsInnerFace)
     // The outer 1-pixel rim keeps the face colour.
     EXPECT_TRUE (lookprobe::isNear (pressed.getPixelAt (0, 0), faceColour, 8));
 }
+
+TEST_F (MenuButtonFixture, InnerFrameIsStrongerUnderTheMouse)
+{
+    button.setButtonText ("Save");
+    // A clear face leaves only the inner frame (x 1, y 1 .. 38) in the on colour.
+    button.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+
+    for (const bool hovered : { false, true })
+    {
+        SCOPED_TRACE (hovered ? "hovered" : "idle");
+        const auto image = lookprobe::render (60, 40, [&] (juce::Graphics& g)
+                                              { look.drawButtonBackground (g, button, faceColour, hovered, false); });
+
+        const auto innerFrame = image.getPixelAt (1, 20);
+        EXPECT_EQ (innerFrame.getAlpha(), hovered ? 212 : 74); // 0.83 and 0.29 of 255
+        EXPECT_TRUE (lookprobe::isNear (innerFrame.withAlpha (1.0f), onColour, 3));
+        EXPECT_EQ (image.getPixelAt (0, 20).getAlpha(), 0);
+        EXPECT_EQ (image.getPixelAt (30, 20).getAlpha(), 0);
+    }
+}
+
+TEST_F (MenuButtonFixture, TextBrightensUnderTheMouseAndTakesTheOnColourWhenDown)
+{
+    const auto offText = juce::Colour (0xff404040);
+    const auto onText = juce::Colour (0xff00ff00);
+    button.setButtonText ("Save");
+    button.setColour (juce::TextButton::textColourOffId, offText);
+    button.setColour (juce::TextButton::textColourOnId, onText);
+
+    const struct
+    {
+        bool hovered, down;
+        juce::Colour expected;
+    } cases[] {
+        { false, false, offText },
+        { true, false, offText.brighter (0.8f) },
+        { true, true, onText },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.hovered ? "hovered" : "idle") + (c.down ? ", down" : ""));
+        background(); // the text uses the geometry the background caches
+        const auto image = lookprobe::render (60, 40, [&] (juce::Graphics& g)
+                                              { look.drawButtonText (g, button, c.hovered, c.down); });
+
+        EXPECT_GT (lookprobe::countNear (image, c.expected, 6), 20);
+        EXPECT_EQ (lookprobe::countNear (image, offText.brighter (0.3f), 6), 0);
+    }
+}

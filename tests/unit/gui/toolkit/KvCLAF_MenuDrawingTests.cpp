@@ -188,4 +188,76 @@ TYPED_TEST (MenuLookTest, HighlightedItemFillsWithTheHighlightColour)
         EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0); // one-pixel margin
     }
 }
+TEST (MenuLooks, ComboArrowsSpanTheirLooksShareOfTheArrowButton)
+{
+    KvCLAF_Vorel3_Main main;
+    KvCLAF_Vorel3_FlatMenu flat;
+
+    const struct
+    {
+        const char* name;
+        juce::LookAndFeel* look;
+        float left, right; // outer x of both triangles, as fractions of the button width
+    } cases[] = { { "main", &main, 0.3f, 0.7f }, { "flat", &flat, 0.33f, 0.67f } };
+
+    juce::ComboBox box;
+    box.setSize (200, 200);
+    box.setColour (juce::ComboBox::backgroundColourId, juce::Colours::transparentBlack);
+    box.setColour (juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
+    box.setColour (juce::ComboBox::textColourId, juce::Colours::white);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto image = lookprobe::render (200, 200, [&] (juce::Graphics& g)
+                                              { c.look->drawComboBox (g, 200, 200, false, 0, 0, 200, 200, box); });
+
+        // The arrow button is the whole box: apexes at y 50 and 150, bases at y 90
+        // and 110. A row just inside each base holds 39.5 / 40 of the base's width.
+        const auto baseWidth = (c.right - c.left) * 200.0f * 39.5f / 40.0f;
+        EXPECT_NEAR (lookprobe::coverage (image, { 0, 89, 200, 1 }, 0.6f), baseWidth, 0.6f);
+        EXPECT_NEAR (lookprobe::coverage (image, { 0, 110, 200, 1 }, 0.6f), baseWidth, 0.6f);
+
+        const auto upper = kvtest::inkColumns (image.getClippedImage ({ 0, 89, 200, 1 }), juce::Colours::transparentBlack, 20);
+        EXPECT_NEAR (upper.getStart(), c.left * 200.0f, 1.5f);
+        EXPECT_NEAR (upper.getEnd(), c.right * 200.0f, 1.5f);
+    }
+}
+
+TEST (MenuLooks, PopupItemTextIsMediumInTheMainLookAndBoldInTheFlatLook)
+{
+    KvCLAF_Vorel3_Main main;
+    KvCLAF_Vorel3_FlatMenu flat;
+    kvtest::ScopedDefaultLook defaultLook { main };
+
+    const struct
+    {
+        const char* name;
+        juce::LookAndFeel* look;
+        const char* typeface;
+        float height; // for an item area 40 high
+    } cases[] = { { "main", &main, "Medium", 22.0f }, { "flat", &flat, "Bold", 30.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.look->setColour (juce::PopupMenu::textColourId, juce::Colours::white);
+
+        for (const bool highlighted : { false, true })
+        {
+            SCOPED_TRACE (highlighted ? "highlighted" : "plain");
+            const auto recording = lookprobe::record (200, 40, [&] (juce::Graphics& g)
+                                                      { c.look->drawPopupMenuItem (g, { 0, 0, 200, 40 }, false, true, highlighted, false, false,
+                                                                                   "Item", {}, nullptr, nullptr); });
+
+            ASSERT_EQ (recording.glyphFonts.size(), 4u);
+
+            for (const auto& font : recording.glyphFonts)
+            {
+                EXPECT_EQ (font.getTypefaceName(), c.typeface);
+                EXPECT_FLOAT_EQ (font.getHeight(), c.height);
+            }
+        }
+    }
+}
 } // namespace

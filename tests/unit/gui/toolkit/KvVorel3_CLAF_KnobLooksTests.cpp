@@ -6,6 +6,8 @@
 #include "gui/toolkit/KvVorel3_CLAF_NormalKnob.h"
 #include "gui/toolkit/KvVorel3_CLAF_NumbBoxSlider.h"
 #include "LookRenderProbe.h"
+#include "SyntheticMouse.h"
+#include "WidgetTestSupport.h"
 
 namespace
 {
@@ -213,5 +215,69 @@ TEST (KnobLooks, OneLookServingTwoSizesDrawsEachAsAFreshLookWould)
             EXPECT_TRUE (lookprobe::sameImages (bigImage, freshBig.render (0.3)));
             EXPECT_TRUE (lookprobe::sameImages (smallImage, freshSmall.render (0.7)));
         }
+    }
+}
+
+// A slider w x 1.2w: caption strip on top, the corner frame around the knob
+// area reduced by 1, stroked max(1, 0.015 x its width) wide.
+TEST (KnobLooks, HoverShowsTheCornerFrameInTheKnobColourUnlessDisabled)
+{
+    const struct
+    {
+        int width;
+        int frameTop;          // top arm's centre line
+        int column;            // a column crossing the top arm, clear of everything else
+        float strokeWidth;
+        juce::uint8 alphaOnTheLine; // the stroke covers the pixel row wholly or half
+    } sizes[] {
+        { 300, 76, 10, 0.015f * 298.0f, 204 }, // 0.8 of 255
+        { 40, 11, 2, 1.0f, 102 },              // 0.015 x 38 is below the one-pixel floor
+    };
+
+    for (const auto kind : { KnobKind::normal, KnobKind::bipolar })
+        for (const auto& s : sizes)
+        {
+            SCOPED_TRACE (std::string (kindName (kind)) + " knob " + std::to_string (s.width) + " wide");
+            auto look = makeLook (kind);
+            Knob knob (*look, {}, s.width, s.width * 6 / 5);
+            kvtest::SyntheticMouse mouse (knob.slider);
+            ASSERT_TRUE (mouse.isReady());
+
+            const juce::Rectangle<int> acrossTopArm (s.column, s.frameTop - 6, 1, 13);
+            const auto frameIn = [&] (const juce::Image& image) { return lookprobe::coverage (image, acrossTopArm, 0.8f); };
+
+            EXPECT_FLOAT_EQ (frameIn (knob.render (0.5)), 0.0f);
+
+            mouse.hover();
+            ASSERT_TRUE (knob.slider.isMouseOverOrDragging());
+            const auto hovered = knob.render (0.5);
+            EXPECT_NEAR (frameIn (hovered), s.strokeWidth, 0.12f);
+            EXPECT_TRUE (kvtest::nearColour (hovered.getPixelAt (s.column, s.frameTop), knobColour.withAlpha (s.alphaOnTheLine), 3));
+
+            knob.slider.setEnabled (false);
+            EXPECT_FLOAT_EQ (frameIn (knob.render (0.5)), 0.0f);
+        }
+}
+
+// Slider 300 x 360: knob centre (150, 217), body disc about 215 across, so the
+// cap (0.86 x 0.84 of it) is about 155 across inside a black disc about 185 across.
+TEST (KnobLooks, CapIsTheKnobColourDarkenedInsideABlackDisc)
+{
+    for (const auto kind : { KnobKind::normal, KnobKind::bipolar })
+    {
+        SCOPED_TRACE (kindName (kind));
+        auto look = makeLook (kind);
+        Knob knob (*look, "Cutoff", 300, 360);
+        const auto image = knob.render (0.5); // pointer at twelve o'clock, clear of the row below
+
+        EXPECT_EQ (image.getPixelAt (150, 217), knobColour.darker (0.13f));
+        EXPECT_EQ (image.getPixelAt (150 - 60, 217), knobColour.darker (0.13f));
+        EXPECT_EQ (image.getPixelAt (150 - 85, 217), juce::Colours::black);
+        EXPECT_EQ (image.getPixelAt (150 + 85, 217), juce::Colours::black);
+
+        // Between the ring and the body, a thin rim of the outer disc (ff070707) shows.
+        const auto rim = lookprobe::countPixels (image, { 150 - 124, 217, 124, 1 },
+                                                 [] (juce::Colour c) { return c == juce::Colour (0xff070707); });
+        EXPECT_GE (rim, 2);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "gui/toolkit/KvVorel3_CLAF_NumbBoxSlider.h"
 #include "LookRenderProbe.h"
+#include "SyntheticMouse.h"
 
 TEST (KvVorel3_CLAF_NumbBoxSlider, TextAndFontAreChosenByComponentName)
 {
@@ -119,4 +120,28 @@ TEST_F (NumberBoxFixture, UnknownNameIsShownCentred)
     const auto extent = lookprobe::horizontalExtent (image, image.getBounds(), text);
     ASSERT_FALSE (extent.isEmpty());
     EXPECT_NEAR ((extent.getStart() + extent.getEnd()) / 2.0, 45.0, 4.0);
+}
+
+TEST_F (NumberBoxFixture, HoverLightsTheFrameOnlyWhileTheBoxIsEnabled)
+{
+    slider.setName ("Reso");
+    kvtest::SyntheticMouse mouse (slider);
+    ASSERT_TRUE (mouse.isReady());
+
+    // The left arm at (0, 4): white at alpha 0.4 over black when unlit, full white when lit.
+    const auto leftArm = [] (const juce::Image& image) { return (int) image.getPixelAt (0, 4).getRed(); };
+
+    const auto idle = lookprobe::render (slider);
+    EXPECT_NEAR (leftArm (idle), 102, 2);
+
+    mouse.hover();
+    ASSERT_TRUE (slider.isMouseOverOrDragging());
+    const auto lit = lookprobe::render (slider);
+    EXPECT_EQ (leftArm (lit), 255);
+    EXPECT_GT (frameLight (lit), 2 * frameLight (idle));
+
+    slider.setEnabled (false);
+    const auto disabled = lookprobe::render (slider);
+    EXPECT_NEAR (leftArm (disabled), 102, 2);
+    EXPECT_EQ (frameLight (disabled), frameLight (idle));
 }

@@ -106,4 +106,39 @@ TEST_F (LabelLooksTest, LabelFontIsTheLabelsOwn)
         EXPECT_FLOAT_EQ (look->getLabelFont (label).getHeight(), 13.0f);
     }
 }
+TEST_F (LabelLooksTest, CaptionIsMediumAndTooltipBarBoldAtFourFifthsOfTheHeight)
+{
+    const struct
+    {
+        const char* name;
+        juce::LookAndFeel* look;
+        int labelHeight;
+        const char* typeface;
+        float fontHeight;
+    } cases[] = {
+        { "section", &sectionLook, 24, "Medium", 14.0f }, // round (14.4)
+        { "section", &sectionLook, 30, "Medium", 18.0f },
+        { "tooltip", &tooltipLook, 20, "Bold", 16.0f },
+        { "tooltip", &tooltipLook, 23, "Bold", 18.0f },   // round (18.4)
+        { "tooltip", &tooltipLook, 24, "Bold", 19.0f },   // round (19.2)
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.name) + " " + juce::String (c.labelHeight));
+        juce::Label label ({}, "Cutoff");
+        label.setSize (300, c.labelHeight);
+        label.setColour (juce::Label::textColourId, juce::Colours::white);
+
+        const auto recording = lookprobe::record (300, c.labelHeight, [&] (juce::Graphics& g) { c.look->drawLabel (g, label); });
+
+        ASSERT_EQ (recording.glyphFonts.size(), 6u);
+
+        for (const auto& font : recording.glyphFonts)
+        {
+            EXPECT_EQ (font.getTypefaceName(), c.typeface);
+            EXPECT_FLOAT_EQ (font.getHeight(), c.fontHeight);
+        }
+    }
+}
 } // namespace

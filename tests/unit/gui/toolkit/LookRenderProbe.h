@@ -2,7 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 /** Renders looks into images and counts pixels, for checks that catch a
     wrong colour or a missing element without comparing whole images. */
@@ -84,6 +86,84 @@ inline juce::Range<int> horizontalExtent (const juce::Image& image, juce::Rectan
             }
 
     return extent;
+}
+
+/** A software renderer that also notes every fill it is handed and the font
+    of every glyph it draws: exact colour bytes under a gradient, and the
+    typeface of a text, cannot be read back from pixels. */
+class RecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    explicit RecordingRenderer (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
+
+    void setFill (const juce::FillType& fill) override
+    {
+        fills.push_back (fill);
+        juce::LowLevelGraphicsSoftwareRenderer::setFill (fill);
+    }
+
+    void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
+    {
+        glyphFonts.push_back (getFont());
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
+    }
+
+    std::vector<juce::FillType> fills;
+    std::vector<juce::Font> glyphFonts;
+};
+
+struct Recording
+{
+    juce::Image image;
+    std::vector<juce::FillType> fills;
+    std::vector<juce::Font> glyphFonts;
+
+    /** The gradients handed to the renderer, in order. */
+    std::vector<juce::ColourGradient> gradients() const
+    {
+        std::vector<juce::ColourGradient> result;
+
+        for (const auto& f : fills)
+            if (f.isGradient())
+                result.push_back (*f.gradient);
+
+        return result;
+    }
+};
+
+/** Whatever `draw` paints, with the fills and glyph fonts it used. */
+inline Recording record (int width, int height, const std::function<void (juce::Graphics&)>& draw)
+{
+    Recording result { blankImage (width, height), {}, {} };
+    RecordingRenderer renderer (result.image);
+    {
+        juce::Graphics g (renderer);
+        draw (g);
+    }
+    result.fills = renderer.fills;
+    result.glyphFonts = renderer.glyphFonts;
+    return result;
+}
+
+/** The component's own paint, recorded. */
+inline Recording record (juce::Component& component)
+{
+    return record (component.getWidth(), component.getHeight(),
+                   [&] (juce::Graphics& g) { component.paintEntireComponent (g, true); });
+}
+
+/** Sum of the alpha of the pixels in `area`, in units of `fullAlpha`: how many
+    pixels' worth of a stroke of that alpha the area holds. */
+inline float coverage (const juce::Image& image, juce::Rectangle<int> area, float fullAlpha)
+{
+    area = area.getIntersection (image.getBounds());
+    float sum = 0.0f;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += (float) image.getPixelAt (x, y).getAlpha();
+
+    return sum / (255.0f * fullAlpha);
 }
 
 inline bool sameImages (const juce::Image& a, const juce::Image& b)
