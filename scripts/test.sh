@@ -93,7 +93,7 @@ debug_tests() {
     # A private display, so the tests of menus, alerts and pickers on screen
     # run too (without one they skip themselves). Those share the screen and its
     # input focus, so they run one at a time after the rest.
-    local on_screen='OnScreen|DesktopBoxes|DialogsAndMenus|ColorChangeButton|MainLookTest|TooltipBar'
+    local on_screen='OnScreen|DesktopBoxes|DialogsAndMenus|ColorChangeButton|MainLookTest|TooltipBar|KeyboardFocusDeepens|ColourPickerCoverFollows'
     CTEST_WRAPPER=scripts/with-display.sh \
         run_ctest --test-dir build/debug --output-on-failure --parallel "$JOBS" --timeout 300 -LE window -E "$on_screen"
     CTEST_WRAPPER=scripts/with-display.sh \
