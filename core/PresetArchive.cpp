@@ -1,6 +1,7 @@
 #include "core/PresetArchive.h"
 
-juce::Result PresetArchive::write (const juce::XmlElement& state, const juce::File& zipFile, const juce::String& entryName)
+juce::Result PresetArchive::write (const juce::XmlElement& state, const juce::File& zipFile, const juce::String& entryName,
+                                   MissingFolder missingFolder)
 {
     juce::MemoryOutputStream xml;
     state.writeTo (xml, juce::XmlElement::TextFormat()); // UTF-8 header, no DTD
@@ -8,7 +9,7 @@ juce::Result PresetArchive::write (const juce::XmlElement& state, const juce::Fi
     const auto folder = zipFile.getParentDirectory();
     const auto failure = juce::Result::fail ("The preset could not be saved to\n" + zipFile.getFullPathName());
 
-    if (folder.createDirectory().failed())
+    if (missingFolder == MissingFolder::fail ? ! folder.isDirectory() : folder.createDirectory().failed())
         return failure;
 
     juce::MemoryOutputStream archive;

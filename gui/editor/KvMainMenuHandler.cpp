@@ -2,6 +2,7 @@
 
 #include "gui/editor/MainMenuCommandId.h"
 
+#include "core/PresetFolderScan.h"
 #include "core/SafePath.h"
 
 namespace
@@ -12,10 +13,14 @@ const char* const manualAddress = "https://kv-sonics.example/vorel3/manual";
 const char* const contactAddress = "https://kv-sonics.example/contact";
 
 // Folded to upper case, so that "_" and the like sort after the letters.
+bool precedesIgnoringCase (const juce::File& a, const juce::File& b)
+{
+    return a.getFullPathName().toUpperCase().compare (b.getFullPathName().toUpperCase()) < 0;
+}
+
 void sortByPathIgnoringCase (juce::Array<juce::File>& files)
 {
-    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-                      { return a.getFullPathName().toUpperCase().compare (b.getFullPathName().toUpperCase()) < 0; });
+    std::stable_sort (files.begin(), files.end(), precedesIgnoringCase);
 }
 
 juce::PopupMenu::Options menuOptions (juce::Rectangle<int> editorBounds, juce::Component& button, float widthFraction, int maxColumns)
@@ -137,21 +142,34 @@ void KvMainMenuHandler::addPresetFolderToMenu (juce::PopupMenu& menu, const juce
         }
     };
 
-    // Every folder below the root, however deep, is a sub-menu of the top
-    // level. Symbolic links are followed, but never round a loop.
-    auto subFolders = root.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, true, "*",
-                                           juce::File::FollowSymlinks::noCycles);
-    sortByPathIgnoringCase (subFolders);
+    auto presetsOf = [] (const PresetFolderScan::Folder& folder, bool includeHidden)
+    {
+        juce::Array<juce::File> files;
+        for (const auto& preset : folder.presets)
+            if (includeHidden || ! preset.hidden)
+                files.add (preset.file);
+        return files;
+    };
 
-    for (const auto& subFolder : subFolders)
+    // Every folder below the root, however deep, is a sub-menu of the top
+    // level. Links are followed, but no real folder is listed twice.
+    const auto scan = PresetFolderScan::scan (root, presetWildcard);
+
+    std::vector<const PresetFolderScan::Folder*> subFolders;
+    for (const auto& subFolder : scan.subFolders)
+        subFolders.push_back (&subFolder);
+
+    std::stable_sort (subFolders.begin(), subFolders.end(), [] (const auto* a, const auto* b) { return precedesIgnoringCase (a->folder, b->folder); });
+
+    for (const auto* subFolder : subFolders)
     {
         juce::PopupMenu subMenu;
-        const auto files = subFolder.findChildFiles (juce::File::findFiles, false, presetWildcard);
+        const auto files = presetsOf (*subFolder, true);
         addPresets (subMenu, files);
-        menu.addSubMenu (subFolder.getFileName(), subMenu, ! files.isEmpty());
+        menu.addSubMenu (subFolder->folder.getFileName(), subMenu, ! files.isEmpty());
     }
 
-    addPresets (menu, root.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, presetWildcard));
+    addPresets (menu, presetsOf (scan.root, false));
 }
 
 juce::PopupMenu::Options KvMainMenuHandler::getPresetMenuOptions (juce::Rectangle<int> editorBounds, juce::Component& button) const
