@@ -19,7 +19,7 @@ public:
     /** At most this many sub-folders are listed. */
     static constexpr int maxFolders = 500;
     /** At most this many directory entries (files and folders) are read in all. */
-    static constexpr int maxEntries = 20000;
+    static constexpr int maxEntries = 10000;
 
     struct Limits
     {
