@@ -87,9 +87,8 @@ PresetFolderScan::Result PresetFolderScan::scan (const juce::File& root, const j
         int depth;
     };
 
-    // Breadth first, so that a scan cut short still shows the folders nearest the top.
-    // subFolders never reallocates while pointers into it are queued.
-    result.subFolders.reserve ((size_t) juce::jmax (0, limits.folders));
+    // Breadth first, so that a scan cut short still shows the folders nearest
+    // the top. Growing a deque at its end keeps the queued pointers valid.
     std::deque<Pending> pending { { &result.root, 0 } };
     int entriesRead = 0;
 

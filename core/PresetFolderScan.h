@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <deque>
 #include <vector>
 
 /** The folders and preset files below a preset folder, as the preset menu
@@ -43,7 +44,7 @@ public:
     struct Result
     {
         Folder root;
-        std::vector<Folder> subFolders; // breadth first, hidden folders skipped
+        std::deque<Folder> subFolders; // breadth first, hidden folders skipped
         bool complete = true;           // false when a bound cut the scan short
     };
 
