@@ -2,7 +2,8 @@
 
 #include "core/StrictUtf8.h"
 
-juce::Result PresetArchive::write (const juce::XmlElement& state, const juce::File& zipFile, const juce::String& entryName)
+juce::Result PresetArchive::write (const juce::XmlElement& state, const juce::File& zipFile, const juce::String& entryName,
+                                   MissingFolder missingFolder)
 {
     juce::MemoryOutputStream xml;
     state.writeTo (xml, juce::XmlElement::TextFormat()); // UTF-8 header, no DTD
@@ -10,7 +11,7 @@ juce::Result PresetArchive::write (const juce::XmlElement& state, const juce::Fi
     const auto folder = zipFile.getParentDirectory();
     const auto failure = juce::Result::fail ("The preset could not be saved to\n" + zipFile.getFullPathName());
 
-    if (folder.createDirectory().failed())
+    if (missingFolder == MissingFolder::fail ? ! folder.isDirectory() : folder.createDirectory().failed())
         return failure;
 
     juce::MemoryOutputStream archive;

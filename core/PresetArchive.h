@@ -10,11 +10,19 @@
 class PresetArchive
 {
 public:
+    /** What to do when the archive's folder does not exist. */
+    enum class MissingFolder
+    {
+        create, // with any missing parents: the user chose this place
+        fail    // a path remembered from earlier (or pasted) makes no folders
+    };
+
     /** Writes `state` as the only entry `entryName` of the archive `zipFile`.
         The archive is built in a hidden file beside the target and moved over
         it only when complete, so a failure leaves an earlier file as it was
         and no partial file behind. */
-    static juce::Result write (const juce::XmlElement& state, const juce::File& zipFile, const juce::String& entryName);
+    static juce::Result write (const juce::XmlElement& state, const juce::File& zipFile, const juce::String& entryName,
+                               MissingFolder missingFolder);
 
     /** The text of the archive's first entry. Nothing when the file cannot be
         read as an archive or holds no entry; empty text when the entry cannot

@@ -2,7 +2,10 @@
 
 #include "gui/editor/MainMenuCommandId.h"
 
+#include "core/PresetFolderScan.h"
 #include "core/SafePath.h"
+
+#include <numeric>
 
 namespace
 {
@@ -11,11 +14,20 @@ const char* const homePageAddress = "https://kv-sonics.example/";
 const char* const manualAddress = "https://kv-sonics.example/vorel3/manual";
 const char* const contactAddress = "https://kv-sonics.example/contact";
 
-// Folded to upper case, so that "_" and the like sort after the letters.
-void sortByPathIgnoringCase (juce::Array<juce::File>& files)
+// Positions of `files` in the menu's order: full paths folded to upper case,
+// so that "_" and the like sort after the letters. A folder may hold
+// thousands of presets, so each key is made once.
+std::vector<size_t> orderByPathIgnoringCase (const std::vector<juce::File>& files)
 {
-    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-                      { return a.getFullPathName().toUpperCase().compare (b.getFullPathName().toUpperCase()) < 0; });
+    std::vector<juce::String> keys;
+    keys.reserve (files.size());
+    for (const auto& file : files)
+        keys.push_back (file.getFullPathName().toUpperCase());
+
+    std::vector<size_t> order (files.size());
+    std::iota (order.begin(), order.end(), size_t { 0 });
+    std::stable_sort (order.begin(), order.end(), [&keys] (size_t a, size_t b) { return keys[a].compare (keys[b]) < 0; });
+    return order;
 }
 
 juce::PopupMenu::Options menuOptions (juce::Rectangle<int> editorBounds, juce::Component& button, float widthFraction, int maxColumns)
@@ -125,33 +137,41 @@ void KvMainMenuHandler::addPresetFolderToMenu (juce::PopupMenu& menu, const juce
 
     // Items get IDs in list order; the current preset is ticked, matched
     // without regard to letter case.
-    auto addPresets = [this, &currentPath] (juce::PopupMenu& target, juce::Array<juce::File> files)
+    auto addPresets = [this, &currentPath] (juce::PopupMenu& target, const PresetFolderScan::Folder& folder, bool includeHidden)
     {
-        sortByPathIgnoringCase (files);
+        std::vector<juce::File> files;
+        for (const auto& preset : folder.presets)
+            if (includeHidden || ! preset.hidden)
+                files.push_back (preset.file);
 
-        for (const auto& file : files)
+        for (const auto i : orderByPathIgnoringCase (files))
         {
-            const bool isCurrent = currentPath.isNotEmpty() && file.getFullPathName().equalsIgnoreCase (currentPath);
-            target.addItem (presetPaths.size() + 1, file.getFileNameWithoutExtension(), true, isCurrent);
-            presetPaths.add (file.getFullPathName());
+            const auto path = files[i].getFullPathName();
+            const bool isCurrent = currentPath.isNotEmpty() && path.equalsIgnoreCase (currentPath);
+            target.addItem (presetPaths.size() + 1, files[i].getFileNameWithoutExtension(), true, isCurrent);
+            presetPaths.add (path);
         }
+
+        return ! files.empty();
     };
 
     // Every folder below the root, however deep, is a sub-menu of the top
-    // level. Symbolic links are followed, but never round a loop.
-    auto subFolders = root.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, true, "*",
-                                           juce::File::FollowSymlinks::noCycles);
-    sortByPathIgnoringCase (subFolders);
+    // level. Links are followed, but no real folder is listed twice.
+    const auto scan = PresetFolderScan::scan (root, presetWildcard);
 
-    for (const auto& subFolder : subFolders)
+    std::vector<juce::File> subFolders;
+    for (const auto& subFolder : scan.subFolders)
+        subFolders.push_back (subFolder.folder);
+
+    for (const auto i : orderByPathIgnoringCase (subFolders))
     {
         juce::PopupMenu subMenu;
-        const auto files = subFolder.findChildFiles (juce::File::findFiles, false, presetWildcard);
-        addPresets (subMenu, files);
-        menu.addSubMenu (subFolder.getFileName(), subMenu, ! files.isEmpty());
+        const bool hasPresets = addPresets (subMenu, scan.subFolders[i], true);
+        menu.addSubMenu (subFolders[i].getFileName(), subMenu, hasPresets);
     }
 
-    addPresets (menu, root.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, presetWildcard));
+    // Hidden files count only inside sub-folders.
+    addPresets (menu, scan.root, false);
 }
 
 juce::PopupMenu::Options KvMainMenuHandler::getPresetMenuOptions (juce::Rectangle<int> editorBounds, juce::Component& button) const

@@ -1,11 +1,6 @@
 #include "gui/editor/KvPresetFileActions.h"
 
-#include "core/PresetArchive.h"
 #include "core/SafePath.h"
-
-namespace
-{
-} // namespace
 
 KvPresetFileActions::KvPresetFileActions (Kvvorel3_freeAudioProcessor& processorToUse, KvMainMenuHandler& handler, KvEditorDialogs& dialogsToUse)
     : processor (processorToUse), menuHandler (handler), dialogs (dialogsToUse)
@@ -15,16 +10,13 @@ KvPresetFileActions::KvPresetFileActions (Kvvorel3_freeAudioProcessor& processor
 void KvPresetFileActions::savePreset (bool saveAs)
 {
     std::weak_ptr<bool> stillHere = alive;
-    const auto currentFile = SafePath::toFile (processor.getCurrentPresetPath());
+    const auto currentPath = processor.getCurrentPresetPath();
+    const auto currentFile = SafePath::toFile (currentPath);
 
     if (! saveAs && currentFile != juce::File())
     {
-        dialogs.askOkCancel (juce::MessageBoxIconType::QuestionIcon, {}, "Overwrite existing file?",
-                             [this, stillHere, currentFile] (bool ok)
-                             {
-                                 if (ok && ! stillHere.expired())
-                                     overwriteCurrentPreset (currentFile);
-                             });
+        // The file asked about is the one written, whatever changes meanwhile.
+        askOverwrite ([this, currentPath, currentFile] { overwriteCurrentPreset (currentPath, currentFile); });
         return;
     }
 
@@ -40,13 +32,25 @@ void KvPresetFileActions::savePreset (bool saveAs)
                         });
 }
 
-void KvPresetFileActions::overwriteCurrentPreset (const juce::File& currentFile)
+void KvPresetFileActions::askOverwrite (std::function<void()> onOk)
+{
+    std::weak_ptr<bool> stillHere = alive;
+
+    dialogs.askOkCancel (juce::MessageBoxIconType::QuestionIcon, {}, "Overwrite existing file?",
+                         [stillHere, onOk] (bool ok)
+                         {
+                             if (ok && ! stillHere.expired())
+                                 onOk();
+                         });
+}
+
+void KvPresetFileActions::overwriteCurrentPreset (const juce::String& currentPath, const juce::File& currentFile)
 {
     const auto xmlFile = currentFile.withFileExtension ("kvpreset");
-    const auto currentPath = processor.getCurrentPresetPath();
 
+    // The path may come from a pasted state: a folder that is gone stays gone.
     writePreset (xmlFile.getFileNameWithoutExtension(), currentPath, processor.getLastSaveFolder(),
-                 currentFile.withFileExtension ("zip"), xmlFile.getFileName(), currentPath);
+                 currentFile.withFileExtension ("zip"), xmlFile.getFileName(), currentPath, PresetArchive::MissingFolder::fail);
 }
 
 void KvPresetFileActions::saveAsChosenFile (const juce::File& chosen)
@@ -55,12 +59,22 @@ void KvPresetFileActions::saveAsChosenFile (const juce::File& chosen)
     const auto xmlFile = chosen.hasFileExtension ("kvpreset") ? chosen : juce::File (chosen.getFullPathName() + ".kvpreset");
     const auto zipFile = xmlFile.withFileExtension ("zip");
 
-    writePreset (xmlFile.getFileNameWithoutExtension(), xmlFile.getFullPathName(), xmlFile.getParentDirectory().getFullPathName(),
-                 zipFile, xmlFile.getFileName(), zipFile.getFullPathName());
+    auto save = [this, xmlFile, zipFile]
+    {
+        writePreset (xmlFile.getFileNameWithoutExtension(), xmlFile.getFullPathName(), xmlFile.getParentDirectory().getFullPathName(),
+                     zipFile, xmlFile.getFileName(), zipFile.getFullPathName(), PresetArchive::MissingFolder::create);
+    };
+
+    // The chooser warned about the name it was given, never about the archive.
+    if (zipFile.exists())
+        askOverwrite (save);
+    else
+        save();
 }
 
 void KvPresetFileActions::writePreset (const juce::String& presetName, const juce::String& presetPath, const juce::String& saveFolder,
-                                       const juce::File& zipFile, const juce::String& entryName, const juce::String& pathAfterSave)
+                                       const juce::File& zipFile, const juce::String& entryName, const juce::String& pathAfterSave,
+                                       PresetArchive::MissingFolder missingFolder)
 {
     const auto previousName = processor.getPresetNameValue().toString();
     const auto previousPath = processor.getCurrentPresetPath();
@@ -71,7 +85,7 @@ void KvPresetFileActions::writePreset (const juce::String& presetName, const juc
     processor.setCurrentPresetPath (presetPath);
     processor.setLastSaveFolder (saveFolder);
 
-    const auto result = PresetArchive::write (*processor.createStateXml(), zipFile, entryName);
+    const auto result = PresetArchive::write (*processor.createStateXml(), zipFile, entryName, missingFolder);
 
     if (result.wasOk())
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Kvvorel3_freeAudioProcessor.h"
+#include "core/PresetArchive.h"
 #include "gui/editor/KvEditorDialogs.h"
 #include "gui/editor/KvMainMenuHandler.h"
 
@@ -15,7 +16,9 @@ public:
     KvPresetFileActions (Kvvorel3_freeAudioProcessor& processor, KvMainMenuHandler& menuHandler, KvEditorDialogs& dialogs);
 
     /** Overwrites the current preset after asking, or with `saveAs` (or no
-        current preset) saves under a name chosen in the file chooser. */
+        current preset) saves under a name chosen in the file chooser, asking
+        again when that name's archive exists. Only a chosen name may create
+        folders. */
     void savePreset (bool saveAs);
 
     /** Loads the preset with this preset-menu ID from the handler's list. */
@@ -26,13 +29,15 @@ public:
                                             | juce::FileBrowserComponent::warnAboutOverwriting;
 
 private:
-    void overwriteCurrentPreset (const juce::File& currentFile);
+    void askOverwrite (std::function<void()> onOk);
+    void overwriteCurrentPreset (const juce::String& currentPath, const juce::File& currentFile);
     void saveAsChosenFile (const juce::File& chosen);
 
     /** Names the preset, writes the archive and, when that fails, puts the
         name and paths back and tells the user. */
     void writePreset (const juce::String& presetName, const juce::String& presetPath, const juce::String& saveFolder,
-                      const juce::File& zipFile, const juce::String& entryName, const juce::String& pathAfterSave);
+                      const juce::File& zipFile, const juce::String& entryName, const juce::String& pathAfterSave,
+                      PresetArchive::MissingFolder missingFolder);
 
     Kvvorel3_freeAudioProcessor& processor;
     KvMainMenuHandler& menuHandler;

@@ -29,6 +29,8 @@ public:
                       std::function<void (bool)> onAnswer) override
     {
         questions.push_back ({ icon, title, message, {} });
+        if (whileAsking)
+            whileAsking();
         if (onAnswer)
             onAnswer (answerOk);
     }
@@ -60,6 +62,7 @@ public:
     }
 
     bool answerOk = true;
+    std::function<void()> whileAsking; // runs while a question is open, before its answer
     juce::File chosenFile; // an empty File cancels
 
     std::vector<Box> questions, messages;

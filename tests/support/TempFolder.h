@@ -24,7 +24,7 @@ public:
 
     ~TempFolder()
     {
-        folder.setReadOnly (false, true);
+        makeWritable (folder);
         folder.deleteRecursively();
     }
 
@@ -57,6 +57,19 @@ public:
     }
 
 private:
+    // JUCE's recursive setReadOnly follows links, round any loop a test made.
+    static void makeWritable (const juce::File& file)
+    {
+        if (file.isSymbolicLink())
+            return;
+
+        file.setReadOnly (false);
+
+        if (file.isDirectory())
+            for (const auto& child : file.findChildFiles (juce::File::findFilesAndDirectories, false))
+                makeWritable (child);
+    }
+
     juce::File folder;
 
     JUCE_DECLARE_NON_COPYABLE (TempFolder)

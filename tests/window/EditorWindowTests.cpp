@@ -8,6 +8,8 @@
 #include "window/WindowTestSupport.h"
 #include "window/X11Probe.h"
 
+#include "support/TempFolder.h"
+
 #include <X11/keysym.h>
 
 using namespace kvhost;
@@ -24,6 +26,8 @@ constexpr double aspect = 1198.0 / 430.0;
 
 // The top bar's Menu button at the default size, in editor pixels.
 const juce::Point<int> menuButtonAtDefaultSize { 279, 13 };
+// The preset name field that opens the preset browser, likewise.
+const juce::Point<int> presetButtonAtDefaultSize { 378, 13 };
 // The colour button at the top right, likewise.
 const juce::Point<int> colourButtonAtDefaultSize { 728, 13 };
 // Main-menu entries counted in key steps ("Use OpenGL" is the eighth, "About"
@@ -479,6 +483,53 @@ TEST_P (EditorWindow, ClosingWithTheMainMenuOrAMessageBoxOpenLeavesNothingBehind
         EXPECT_TRUE (waitUntilPainted (*window));
         closeAndExpectNothingLeftOnScreen (window);
     }
+}
+
+TEST_P (EditorWindow, PresetBrowserOpensAtOnceOnALinkedFolderWithTwoLinkLoops)
+{
+    // A linked documents folder whose presets hold two links back to the preset folder.
+    kvtest::TempFolder temp;
+    temp.addFile ("real/Presets/top.zip");
+    temp.addFile ("real/Presets/Bass/b.zip");
+    temp.addFile ("real/Presets/Pads/Soft/s.zip");
+    const auto realPresets = temp.get().getChildFile ("real/Presets");
+    ASSERT_TRUE (temp.get().getChildFile ("real").createSymbolicLink (temp.get().getChildFile ("Documents"), true));
+    ASSERT_TRUE (realPresets.createSymbolicLink (realPresets.getChildFile ("Bass/loop"), true));
+    ASSERT_TRUE (realPresets.createSymbolicLink (realPresets.getChildFile ("Pads/Soft/loop"), true));
+
+    // A first session leaves the settings file that names the preset folder.
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    auto window = open (*instance);
+    ASSERT_TRUE (waitUntilPainted (*window));
+    SKIP_UNLESS_FULL_EDITOR (*window);
+    close (window);
+    instance.reset();
+    ASSERT_TRUE (kvwin::writeSetting ("presetLocation", temp.get().getChildFile ("Documents/Presets").getFullPathName()));
+
+    instance = load();
+    window = open (*instance);
+    ASSERT_TRUE (waitUntilPainted (*window));
+
+    probe.movePointer (window->getEditorScreenBounds().getPosition() + presetButtonAtDefaultSize);
+    kvwin::runFor (50);
+    probe.pressButton (true);
+    kvwin::runFor (50);
+
+    // The plug-in builds the menu on the release, on this same message thread.
+    const auto released = juce::Time::getMillisecondCounterHiRes();
+    probe.pressButton (false);
+    const bool opened = kvwin::runUntil ([&] { return ! probe.findPopupWindows().empty(); });
+    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - released;
+
+    ASSERT_TRUE (opened) << "no preset browser appeared";
+    EXPECT_LT (elapsedMs, 1000.0);
+    kvwin::runFor (300); // for the picture only: the menu paints after it maps
+    kvwin::saveScreenshot (probe.grabWindow (probe.getRootWindow(), window->getEditorScreenBounds().withTrimmedBottom (-300)), formatTag (GetParam()) + "-preset-browser-link-loops");
+
+    probe.tapKey (XK_Escape);
+    EXPECT_TRUE (kvwin::runUntil ([&] { return popups().empty(); })) << describeAll (popups());
+    closeAndExpectNothingLeftOnScreen (window);
 }
 
 INSTANTIATE_TEST_SUITE_P (Modules, EditorWindow, bothModules(), moduleName);

@@ -26,6 +26,8 @@ void writeZip (const juce::File& zipFile, const std::vector<std::pair<juce::Stri
 }
 
 juce::MemoryBlock bytesOf (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+constexpr auto create = PresetArchive::MissingFolder::create;
 } // namespace
 
 TEST (PresetArchive, WritesOneUtf8XmlEntryUnderTheGivenNameAndReadsItBack)
@@ -33,7 +35,7 @@ TEST (PresetArchive, WritesOneUtf8XmlEntryUnderTheGivenNameAndReadsItBack)
     kvtest::TempFolder folder;
     const auto zipFile = folder.get().getChildFile ("Bass.zip");
 
-    ASSERT_TRUE (PresetArchive::write (sampleState(), zipFile, "Bass.kvpreset").wasOk());
+    ASSERT_TRUE (PresetArchive::write (sampleState(), zipFile, "Bass.kvpreset", create).wasOk());
 
     juce::ZipFile archive (zipFile);
     ASSERT_EQ (archive.getNumEntries(), 1);
@@ -73,7 +75,7 @@ TEST (PresetArchive, RewritingReplacesTheWholeArchive)
 
     auto state = sampleState();
     state.setAttribute ("presetName", "Lead");
-    ASSERT_TRUE (PresetArchive::write (state, zipFile, "Lead.kvpreset").wasOk());
+    ASSERT_TRUE (PresetArchive::write (state, zipFile, "Lead.kvpreset", create).wasOk());
 
     juce::ZipFile archive (zipFile);
     ASSERT_EQ (archive.getNumEntries(), 1);
@@ -85,7 +87,7 @@ TEST (PresetArchive, AFailedWriteKeepsTheEarlierFileAndLeavesNothingBehind)
 {
     kvtest::TempFolder folder;
     const auto zipFile = folder.get().getChildFile ("Lead.zip");
-    ASSERT_TRUE (PresetArchive::write (sampleState(), zipFile, "Lead.kvpreset").wasOk());
+    ASSERT_TRUE (PresetArchive::write (sampleState(), zipFile, "Lead.kvpreset", create).wasOk());
     juce::MemoryBlock before;
     zipFile.loadFileAsData (before);
 
@@ -93,19 +95,34 @@ TEST (PresetArchive, AFailedWriteKeepsTheEarlierFileAndLeavesNothingBehind)
     const auto blocked = folder.get().getChildFile ("Blocked.zip");
     folder.addFile ("Blocked.zip/inside", "x");
 
-    const auto result = PresetArchive::write (sampleState(), blocked, "Blocked.kvpreset");
+    const auto result = PresetArchive::write (sampleState(), blocked, "Blocked.kvpreset", create);
     EXPECT_TRUE (result.failed());
     EXPECT_TRUE (result.getErrorMessage().contains (blocked.getFullPathName()));
     EXPECT_TRUE (blocked.isDirectory());
 
     // A folder that is a file cannot hold the archive at all.
     const auto insideFile = folder.get().getChildFile ("Lead.zip/Other.zip");
-    EXPECT_TRUE (PresetArchive::write (sampleState(), insideFile, "Other.kvpreset").failed());
+    EXPECT_TRUE (PresetArchive::write (sampleState(), insideFile, "Other.kvpreset", create).failed());
 
     juce::MemoryBlock after;
     zipFile.loadFileAsData (after);
     EXPECT_EQ (before, after);
     EXPECT_EQ (folder.listNames(), juce::StringArray ({ "Blocked.zip", "Lead.zip" }));
+}
+
+TEST (PresetArchive, MissingFoldersAreMadeOnlyWhenAsked)
+{
+    kvtest::TempFolder folder;
+    const auto zipFile = folder.get().getChildFile ("a/b/Lead.zip");
+
+    const auto refused = PresetArchive::write (sampleState(), zipFile, "Lead.kvpreset", PresetArchive::MissingFolder::fail);
+    EXPECT_TRUE (refused.failed());
+    EXPECT_TRUE (refused.getErrorMessage().contains (zipFile.getFullPathName()));
+    EXPECT_EQ (folder.listNames(), juce::StringArray());
+
+    EXPECT_TRUE (PresetArchive::write (sampleState(), zipFile, "Lead.kvpreset", create).wasOk());
+    EXPECT_TRUE (PresetArchive::write (sampleState(), zipFile, "Lead.kvpreset", PresetArchive::MissingFolder::fail).wasOk());
+    EXPECT_TRUE (PresetArchive::readFirstEntry (zipFile).has_value());
 }
 
 TEST (PresetArchive, FilesThatHoldNoEntryReadAsNothingAndUnreadableEntriesAsEmptyText)

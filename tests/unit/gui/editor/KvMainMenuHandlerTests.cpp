@@ -203,6 +203,29 @@ TEST (KvMainMenuHandlerPresetList, AFolderWithNothingToOfferAnswersZeroAtOnce)
     }
 }
 
+TEST (KvMainMenuHandlerPresetList, LinkLoopsUnderAFolderReachedThroughALinkAddNoSubMenusAndCostNoTime)
+{
+    // A linked documents folder holding the presets, with two links back up the tree.
+    kvtest::TempFolder folder;
+    folder.addFile ("real/Presets/top.zip");
+    folder.addFile ("real/Presets/Bass/b.zip");
+    folder.addFile ("real/Presets/Pads/Soft/s.zip");
+    const auto realPresets = folder.get().getChildFile ("real/Presets");
+    ASSERT_TRUE (folder.get().getChildFile ("real").createSymbolicLink (folder.get().getChildFile ("Documents"), true));
+    ASSERT_TRUE (realPresets.createSymbolicLink (realPresets.getChildFile ("Bass/loop"), true));
+    ASSERT_TRUE (realPresets.createSymbolicLink (realPresets.getChildFile ("Pads/Soft/loop"), true));
+    const auto root = folder.get().getChildFile ("Documents/Presets");
+
+    KvMainMenuHandler handler;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto menu = handler.createPresetMenu (root.getFullPathName(), root.getChildFile ("Bass/b.zip").getFullPathName());
+    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
+
+    EXPECT_EQ (describe (menu), lines ({ "[Bass]", "Bass/b=1 tick", "[Pads] (off)", "[Soft]", "Soft/s=2", "top=3" }));
+    EXPECT_EQ (handler.getPresetPaths()[0], root.getChildFile ("Bass/b.zip").getFullPathName());
+    EXPECT_LT (elapsedMs, 1000.0);
+}
+
 TEST (KvMainMenuHandlerPresetList, FileForIdGivesThePathOnlyForAnExistingListedFile)
 {
     kvtest::TempFolder folder;

@@ -192,6 +192,96 @@ TEST_F (PresetFileActionsTest, PlainSaveAsksBeforeOverwritingAndOnlyOkRewrites)
     EXPECT_EQ (element->getStringAttribute ("lastPresetFolder"), zipFile.getFullPathName());
 }
 
+TEST_F (PresetFileActionsTest, SaveAsOverAnExistingArchiveAsksAndOnlyOkReplacesIt)
+{
+    saveAs (presets.get().getChildFile ("Sub/Bass"));
+    const auto zipFile = presets.get().getChildFile ("Sub/Bass.zip");
+    const auto savedBytes = bytesOf (zipFile);
+    ASSERT_TRUE (dialogs.questions.empty());
+
+    set ("filt_dw", 0.25f);
+    const auto otherPath = presets.get().getChildFile ("Other.zip").getFullPathName();
+    processor.setCurrentPresetPath (otherPath);
+    processor.setPresetName ("Other*");
+    processor.setLastSaveFolder (presets.get().getFullPathName());
+
+    dialogs.answerOk = false;
+    saveAs (presets.get().getChildFile ("Sub/Bass"));
+
+    ASSERT_EQ (dialogs.questions.size(), 1u);
+    EXPECT_EQ (dialogs.questions[0].icon, juce::MessageBoxIconType::QuestionIcon);
+    EXPECT_EQ (dialogs.questions[0].title, "");
+    EXPECT_EQ (dialogs.questions[0].message, "Overwrite existing file?");
+    EXPECT_EQ (bytesOf (zipFile), savedBytes);
+    EXPECT_EQ (name(), "Other*");
+    EXPECT_EQ (processor.getCurrentPresetPath(), otherPath);
+    EXPECT_EQ (processor.getLastSaveFolder(), presets.get().getFullPathName());
+
+    dialogs.answerOk = true;
+    saveAs (presets.get().getChildFile ("Sub/Bass.kvpreset"));
+
+    EXPECT_EQ (dialogs.questions.size(), 2u);
+    EXPECT_EQ (entryElement (zipFile)->getStringAttribute ("filt_dw"), "0.25000000000000000000");
+    EXPECT_EQ (name(), "Bass");
+    EXPECT_EQ (processor.getCurrentPresetPath(), zipFile.getFullPathName());
+    EXPECT_EQ (processor.getLastSaveFolder(), zipFile.getParentDirectory().getFullPathName());
+    EXPECT_TRUE (dialogs.messages.empty());
+}
+
+TEST_F (PresetFileActionsTest, PlainSaveWritesTheFileItAskedAboutEvenIfTheCurrentPathChangesMeanwhile)
+{
+    saveAs (presets.get().getChildFile ("Lead"));
+    const auto lead = presets.get().getChildFile ("Lead.zip");
+    const auto elsewhere = presets.get().getChildFile ("Elsewhere.zip");
+
+    set ("filt_dw", 0.25f);
+    // A pasted state or a host restore arrives while the question is open.
+    dialogs.whileAsking = [&] { processor.setCurrentPresetPath (elsewhere.getFullPathName()); };
+    actions.savePreset (false);
+
+    EXPECT_EQ (presets.listNames(), juce::StringArray ("Lead.zip"));
+    EXPECT_EQ (processor.getCurrentPresetPath(), lead.getFullPathName());
+    EXPECT_EQ (name(), "Lead");
+
+    const auto element = entryElement (lead);
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getStringAttribute ("filt_dw"), "0.25000000000000000000");
+    EXPECT_EQ (element->getStringAttribute ("lastPresetFolder"), lead.getFullPathName());
+}
+
+TEST_F (PresetFileActionsTest, PlainSaveIntoAFolderThatIsGoneFailsAndCreatesNothing)
+{
+    saveAs (presets.get().getChildFile ("Sub/Lead"));
+
+    const struct
+    {
+        const char* name;
+        juce::String currentPath;
+    } cases[] = {
+        { "folder deleted since", presets.get().getChildFile ("Sub/Lead.zip").getFullPathName() },
+        { "pasted path", presets.get().getChildFile ("never/made/Lead.zip").getFullPathName() },
+    };
+
+    ASSERT_TRUE (presets.get().getChildFile ("Sub").deleteRecursively());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        dialogs.messages.clear();
+        processor.setCurrentPresetPath (c.currentPath);
+        processor.setPresetName ("Lead*");
+
+        actions.savePreset (false);
+
+        EXPECT_EQ (presets.listNames(), juce::StringArray());
+        EXPECT_EQ (processor.getCurrentPresetPath(), c.currentPath);
+        EXPECT_EQ (name(), "Lead*");
+        ASSERT_EQ (dialogs.messages.size(), 1u);
+        EXPECT_EQ (dialogs.messages[0].icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_TRUE (dialogs.messages[0].message.contains (c.currentPath)) << dialogs.messages[0].message;
+    }
+}
+
 TEST_F (PresetFileActionsTest, PlainSaveWithoutAUsableCurrentPathShowsTheChooser)
 {
     for (const auto* current : { "", "Lead.zip", "presets/Lead.zip" })
