@@ -201,7 +201,7 @@ TEST (PresetArchive, EntryIsDeflatedAtLevelOne)
 {
     kvtest::TempFolder folder;
     const auto zipFile = folder.get().getChildFile ("Keys.zip");
-    ASSERT_TRUE (PresetArchive::write (fullSizeState(), zipFile, "Keys.kvpreset").wasOk());
+    ASSERT_TRUE (PresetArchive::write (fullSizeState(), zipFile, "Keys.kvpreset", PresetArchive::MissingFolder::create).wasOk());
 
     juce::MemoryBlock zip;
     ASSERT_TRUE (zipFile.loadFileAsData (zip));
