@@ -126,13 +126,13 @@ tsan_tests() {
 
 # The unit tests again, built with AddressSanitizer (Debug, so JUCE's own
 # leak detector and assertions still run): a use after free or an overrun in
-# a test that passes in the Debug stage fails here. JUCE's leak detector
-# reports our leaks; LeakSanitizer would add the system libraries' own.
+# a test that passes in the Debug stage fails here, and LeakSanitizer adds
+# the leaks of what JUCE's detector does not watch (plain new, containers).
 asan_unit_tests() {
     cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON -DKV_ASAN=ON
     cmake --build build/asan --parallel "$JOBS" --target kv_unit_tests
     local on_screen='OnScreen|DesktopBoxes|DialogsAndMenus|ColorChangeButton|MainLookTest|TooltipBar'
-    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=0"
+    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
     CTEST_WRAPPER=scripts/with-display.sh \
         run_ctest --test-dir build/asan --output-on-failure --parallel "$JOBS" --timeout 300 -E "$on_screen"
     CTEST_WRAPPER=scripts/with-display.sh \

@@ -19,18 +19,19 @@ def state(attributes=""):
 
 # Documents that reach the state reader. Each is text as bytes.
 XML = {
-    # F0 80 81 81 is "A" in four bytes: JUCE's UTF-8 check lets it pass, and
-    # trimming the number text then runs off the end of its heap block.
+    # F0 80 81 81 is "A" in four bytes: JUCE's UTF-8 check lets it pass. The
+    # number reader trims the leading blank, and the trimmed copy is sized for
+    # one byte per character but copies all four.
     "overlong-utf8-attribute": state('pluginVersion="1.0" presetName="Bright Sweep" lastPresetFolder="" '
                                      'filt_mode="0.00000000000000000000" filt_dw="1.00000000000000000000" '
-                                     'svf_mode="\xf0\x80\x81\x81" svf_drive="\xf0\x80\x81\x81\xf0\x80\x81\x81" '
-                                     'svf_cf="1.00000000000000000000" svf_reso="\xf0\x80\x80\xa0\xf0\x80\x81\x81"'
-                                     ).encode("latin-1"),
+                                     'svf_mode=" ' + "\xf0\x80\x81\x81" * 12 + '" '
+                                     'svf_cf="1.00000000000000000000"').encode("latin-1"),
     # The entity's text holds ';' and '&', and its expansion starts over forever.
     "dtd-entity-loop": ('<?xml version="1.0"?>\n<!DOCTYPE %s [<!ENTITY e "xx;&">]>\n<%s svf_cf="&e;"/>\n'
                         % (TAG, TAG)).encode(),
-    # An entity that names itself recurses until the stack runs out.
-    "dtd-entity-recursion": ('<?xml version="1.0"?>\n<!DOCTYPE %s [<!ENTITY e "&e;">]>\n<%s svf_cf="&e;"/>\n'
+    # An entity that names itself recurses until the stack runs out (JUCE
+    # looks for the inner name at the entity's place in the DTD, hence "x").
+    "dtd-entity-recursion": ('<?xml version="1.0"?>\n<!DOCTYPE %s [<!ENTITY e "x&e;">]>\n<%s svf_cf="&e;"/>\n'
                              % (TAG, TAG)).encode(),
     # Text after a processing instruction inside the element is never consumed.
     "processing-instruction-text": ("<%s><?x?>y</%s>" % (TAG, TAG)).encode(),
@@ -101,12 +102,17 @@ INPUTS = {
     "settings_file": dict(
         {name: as_settings(text) for name, text in XML.items() if name != "overlong-utf8-attribute"},
         **{
-            # Not UTF-8: a lead byte with nothing after it.
-            "not-utf8": b"<PROPERTIES a=\"\xf0",
+            # Not UTF-8: a lead byte at the very end; the parser steps over the
+            # two bytes it promises, past the end of the text.
+            "not-utf8": b"<PROPERTIES a=\"\xe1",
             "dtd-negative-copy": b'<!DOCTYPE PROPERTIES [<!ENTITY e "\xf0">]><PROPERTIES><VALUE name="openglonoff" val="&e;"/></PROPERTIES>',
-            "overlong-utf8-opengl-switch": settings([("openglonoff", "\xf0\x80\x81\x81\xf0\x80\x80\xa0")]),
-            "overlong-utf8-preset-location": settings([("presetLocation", "@PRESETS@/\xf0\x80\x81\x81\xc0\xaf")]),
-            "broken-utf8-preset-folder": settings([("presetLocation", "/tmp/\xe2//\xf0//x")]),
+            "overlong-utf8-opengl-switch": settings([("openglonoff", " " + "\xf0\x80\x81\x81" * 12)]),
+            # "~/" sends the path through JUCE's home-folder expansion, which
+            # copies the rest with the same sizing fault as the number reader.
+            "overlong-utf8-preset-location": settings([("presetLocation", "~/" + "\xf0\x80\x81\x81" * 12)]),
+            # The lead byte hides the "//" from the replacing but not from the
+            # search, so JUCE's path clean-up never ends.
+            "broken-utf8-preset-folder": settings([("presetLocation", "/\xe2//x")]),
         }),
 }
 
