@@ -105,7 +105,11 @@ INPUTS = {
             # Not UTF-8: a lead byte at the very end; the parser steps over the
             # two bytes it promises, past the end of the text.
             "not-utf8": b"<PROPERTIES a=\"\xe1",
-            "dtd-negative-copy": b'<!DOCTYPE PROPERTIES [<!ENTITY e "\xf0">]><PROPERTIES><VALUE name="openglonoff" val="&e;"/></PROPERTIES>',
+            # A lead byte followed by more continuation bytes than it announces:
+            # the DTD tokenizer steps back over all of them and copies a token
+            # of negative length.
+            "dtd-negative-copy": b'<!DOCTYPE PROPERTIES [<!ENTITY e \xd2\x94\x89\x8f>]>'
+                                 b'<PROPERTIES><VALUE name="openglonoff" val="&e;"/></PROPERTIES>',
             "overlong-utf8-opengl-switch": settings([("openglonoff", " " + "\xf0\x80\x81\x81" * 12)]),
             # "~/" sends the path through JUCE's home-folder expansion, which
             # copies the rest with the same sizing fault as the number reader.
