@@ -44,8 +44,28 @@ fi
 mkdir -p "$CORPUS" build/fuzz/findings
 ARTIFACTS="build/fuzz/findings/$TARGET-"
 
+# One run per input, so that one failure does not hide the next; the sanitizer
+# report of each failure follows its name.
 echo "-- fuzz_$TARGET: regression inputs"
-"$FUZZER" "${LIMITS[@]}" -artifact_prefix="$ARTIFACTS" tests/fuzz/regressions/"$TARGET"/*
+shopt -s nullglob
+FAILED_INPUTS=()
+for input in tests/fuzz/regressions/"$TARGET"/*; do
+    case "$input" in *.py) continue ;; esac
+    if LOG="$("$FUZZER" "${LIMITS[@]}" -artifact_prefix="$ARTIFACTS" "$input" 2>&1)"; then
+        echo "   ok      $(basename "$input")"
+    else
+        echo "   FAILED  $(basename "$input")"
+        # The report's head: what went wrong and where (a stack overflow's
+        # trace would fill screens).
+        sed -n '/ERROR: /,$p' <<<"$LOG" | grep -vE 'fuzzer::|__sanitizer_print|libc\.so|in _start|in main ' \
+            | head -n 14 | sed 's/^/      /' || true
+        FAILED_INPUTS+=("$(basename "$input")")
+    fi
+done
+if [ ${#FAILED_INPUTS[@]} -gt 0 ]; then
+    echo "-- fuzz_$TARGET: ${#FAILED_INPUTS[@]} regression input(s) failed: ${FAILED_INPUTS[*]}"
+    exit 1
+fi
 
 echo "-- fuzz_$TARGET: fuzzing for ${SECONDS_TO_RUN}s (0: until stopped)"
 "$FUZZER" "$CORPUS" "tests/fuzz/corpus/$TARGET" "${LIMITS[@]}" -max_total_time="$SECONDS_TO_RUN" \

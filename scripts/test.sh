@@ -167,13 +167,18 @@ fuzz_runs() {
         if wait "${pids[$i]}"; then
             PASSED=$((PASSED + 1))
             echo "-- fuzz_$target passed:"
-            grep -E '^(INFO: Running with|Executed |stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ *DONE)' \
+            grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+\s+DONE)' \
                 "$work/$target.log" || true
         else
             FAILED=$((FAILED + 1))
             status=1
-            echo "-- fuzz_$target FAILED (last lines of its log):"
-            tail -n 80 "$work/$target.log"
+            echo "-- fuzz_$target FAILED:"
+            # The regression summary, or the fuzzing report's head.
+            if grep -q '^   FAILED' "$work/$target.log"; then
+                grep -vE '^   ok' "$work/$target.log"
+            else
+                sed -n '/ERROR: /,$p' "$work/$target.log" | grep -vE '^\s+#[0-9]{2,} ' | head -n 60 || true
+            fi
         fi
     done
 
