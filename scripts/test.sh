@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: unit tests, host tests that load the built
 # VST3 and VST2 modules, valgrind over the host tests, the ThreadSanitizer
-# concurrency build and the bounded fuzz runs. Stops at the first failing
+# concurrency build, the unit tests under AddressSanitizer and the bounded
+# fuzz runs. Stops at the first failing
 # stage; always ends with "Summary: N passed, M failed" counted from what ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -123,43 +124,65 @@ tsan_tests() {
         run_ctest --test-dir build/tsan --output-on-failure --timeout 600
 }
 
-# Each fuzzer starts from the real documents in tests/fuzz/corpus/<name>; what
-# it learns goes to a temporary folder, findings to build/fuzz/findings/.
-FUZZERS=(fuzz_state_chunk:state_chunk fuzz_state_text:state_text)
+# The unit tests again, built with AddressSanitizer (Debug, so JUCE's own
+# leak detector and assertions still run): a use after free or an overrun in
+# a test that passes in the Debug stage fails here, and LeakSanitizer adds
+# the leaks of what JUCE's detector does not watch (plain new, containers).
+asan_unit_tests() {
+    cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON -DKV_ASAN=ON
+    cmake --build build/asan --parallel "$JOBS" --target kv_unit_tests
+    local on_screen='OnScreen|DesktopBoxes|DialogsAndMenus|ColorChangeButton|MainLookTest|TooltipBar'
+    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
+    CTEST_WRAPPER=scripts/with-display.sh \
+        run_ctest --test-dir build/asan --output-on-failure --parallel "$JOBS" --timeout 300 -E "$on_screen"
+    CTEST_WRAPPER=scripts/with-display.sh \
+        run_ctest --test-dir build/asan --output-on-failure --timeout 300 -R "$on_screen"
+    unset ASAN_OPTIONS
+}
+
+# The four fuzzers (state chunk, clipboard text, preset file, settings file),
+# each first over its regression inputs, then fuzzing from its seeds, all four
+# at once (scripts/fuzz.sh runs one). Findings go to build/fuzz/findings/.
+FUZZ_TARGETS=(state_chunk state_text preset_file settings_file)
 
 fuzz_runs() {
     cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON -DKV_BUILD_TESTS=OFF \
           -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     cmake --build build/fuzz --parallel "$JOBS" --target kv_fuzz_all
-    mkdir -p build/fuzz/findings
 
-    local seconds="${KV_FUZZ_SECONDS:-30}" entry fuzzer seeds home corpus
-    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-    if [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
-        export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
-    fi
+    local seconds="${KV_FUZZ_SECONDS:-30}" target work status=0 i
+    local pids=()
+    make_temp_dir work
+    echo "-- ${FUZZ_TARGETS[*]}: regression inputs, then ${seconds}s of fuzzing each, at once"
 
-    for entry in "${FUZZERS[@]}"; do
-        fuzzer="build/fuzz/tests/fuzz/${entry%%:*}"
-        seeds="tests/fuzz/corpus/${entry#*:}"
-        if [ ! -x "$fuzzer" ] || [ ! -d "$seeds" ]; then
-            echo "Missing fuzzer $fuzzer or its seeds $seeds"
-            FAILED=$((FAILED + 1))
-            return 1
-        fi
+    for target in "${FUZZ_TARGETS[@]}"; do
+        mkdir -p "$work/$target/tmp"
+        KV_FUZZ_NO_BUILD=1 KV_FUZZ_CORPUS="$work/$target/corpus" TMPDIR="$work/$target/tmp" \
+            scripts/fuzz.sh "$target" "$seconds" >"$work/$target.log" 2>&1 &
+        pids+=($!)
+    done
 
-        echo "-- $fuzzer for ${seconds}s"
-        make_temp_dir home
-        make_temp_dir corpus
-        if HOME="$home" XDG_CONFIG_HOME="$home/.config" "$fuzzer" "$corpus" "$seeds" \
-               -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 -close_fd_mask=3 \
-               -artifact_prefix=build/fuzz/findings/; then
+    for i in "${!FUZZ_TARGETS[@]}"; do
+        target="${FUZZ_TARGETS[$i]}"
+        if wait "${pids[$i]}"; then
             PASSED=$((PASSED + 1))
+            echo "-- fuzz_$target passed:"
+            grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+\s+DONE)' \
+                "$work/$target.log" || true
         else
             FAILED=$((FAILED + 1))
-            return 1
+            status=1
+            echo "-- fuzz_$target FAILED:"
+            # The regression summary, or the fuzzing report's head.
+            if grep -q '^   FAILED' "$work/$target.log"; then
+                grep -vE '^   ok' "$work/$target.log"
+            else
+                sed -n '/ERROR: /,$p' "$work/$target.log" | grep -vE '^\s+#[0-9]{2,} ' | head -n 60 || true
+            fi
         fi
     done
+
+    return "$status"
 }
 
 stage "Packages" install_packages
@@ -167,4 +190,5 @@ stage "Debug build and tests" debug_tests
 stage "Real-window editor tests" window_tests
 stage "Host tests under valgrind (memcheck)" valgrind_host_tests
 stage "ThreadSanitizer build and concurrency tests" tsan_tests
+stage "AddressSanitizer build and unit tests" asan_unit_tests
 stage "Fuzzing (bounded)" fuzz_runs

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/Kvvorel3_freeAudioProcessor.h"
 
@@ -11,12 +12,49 @@
 */
 namespace kvfuzz
 {
+[[noreturn]] inline void fail (const juce::String& message)
+{
+    std::fprintf (stderr, "kvfuzz: %s\n", message.toRawUTF8());
+    std::abort();
+}
+
+/** A fresh home folder for the whole run ($HOME and $XDG_CONFIG_HOME point
+    into it), so a fuzzer never reads or writes the user's own settings or
+    presets, however it is started. Removed when the run ends normally. */
+inline const juce::File& temporaryHome()
+{
+    struct Home
+    {
+        juce::File folder;
+
+        Home()
+        {
+            const auto* tmp = std::getenv ("TMPDIR");
+            auto pattern = std::string (tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/kvfuzz-XXXXXX";
+
+            if (mkdtemp (pattern.data()) == nullptr)
+                fail ("no temporary home folder");
+
+            folder = juce::File (pattern);
+            setenv ("HOME", pattern.c_str(), 1);
+            setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~Home() { folder.deleteRecursively(); }
+    };
+
+    static Home home;
+    return home.folder;
+}
+
 /** The processor, built once with a message manager on the fuzzing thread
     (its timers, Values and parameter tree need one). */
 inline Kvvorel3_freeAudioProcessor& processor()
 {
     struct Instance
     {
+        // First, so that it goes last: the processor saves its settings there.
+        const juce::File& home = temporaryHome();
         juce::ScopedJuceInitialiser_GUI juceInit;
         Kvvorel3_freeAudioProcessor processor;
     };
@@ -37,12 +75,6 @@ inline void resetBeforeInput (Kvvorel3_freeAudioProcessor& p, int flags)
     p.setParameterNormalised (44, (flags & 2) != 0 ? 1.0f : 0.0f);
     p.setParameterNormalised (46, (flags & 4) != 0 ? 1.0f : 0.0f);
     p.firstStateRead = (flags & 1) != 0;
-}
-
-[[noreturn]] inline void fail (const juce::String& message)
-{
-    std::fprintf (stderr, "kvfuzz: %s\n", message.toRawUTF8());
-    std::abort();
 }
 
 /** Aborts unless every parameter is a finite number inside its range. */

@@ -4,6 +4,20 @@
 #include <cstdlib>
 #include <new>
 
+#if defined (__SANITIZE_ADDRESS__)
+ #define KV_ADDRESS_SANITIZER 1
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer)
+  #define KV_ADDRESS_SANITIZER 1
+ #endif
+#endif
+
+#if KV_ADDRESS_SANITIZER
+// From the sanitizer runtime (GCC ships no header for it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+#endif
+
 // glibc's own entry points: the wrappers below forward to them without recursing.
 extern "C"
 {
@@ -35,26 +49,6 @@ inline void noteAllocation (std::size_t size) noexcept
 
         ++allocationCount;
     }
-}
-
-void* allocateOrThrow (std::size_t size)
-{
-    noteAllocation (size);
-
-    if (auto* p = __libc_malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
-{
-    noteAllocation (size);
-
-    if (auto* p = __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
 }
 } // namespace
 
@@ -94,6 +88,41 @@ std::size_t AllocationCounter::getLargestSize() const noexcept
     return largestSizeSinceRestart;
 }
 } // namespace kvtest
+
+#if KV_ADDRESS_SANITIZER
+//==============================================================================
+// AddressSanitizer owns malloc and operator new; it reports every allocation
+// to a hook instead.
+namespace
+{
+void countAllocation (const volatile void*, std::size_t size) { noteAllocation (size); }
+void ignoreFree (const volatile void*) {}
+
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countAllocation, ignoreFree);
+} // namespace
+#else
+namespace
+{
+void* allocateOrThrow (std::size_t size)
+{
+    noteAllocation (size);
+
+    if (auto* p = __libc_malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
+{
+    noteAllocation (size);
+
+    if (auto* p = __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+} // namespace
 
 //==============================================================================
 // C allocation functions, interposed for the whole process.
@@ -189,3 +218,4 @@ void operator delete (void* p, const std::nothrow_t&) noexcept { __libc_free (p)
 void operator delete[] (void* p, const std::nothrow_t&) noexcept { __libc_free (p); }
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free (p); }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free (p); }
+#endif

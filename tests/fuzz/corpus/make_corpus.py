@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Writes the fuzzers' seed inputs: real state documents (the defaults, a
 locked session, a preset as saved) and the inputs that once reached undefined
-behaviour in a number reader. Run it after a change of the document format;
-the files it writes are checked in."""
+behaviour in a number reader, preset archives (stored, deflated, two entries,
+empty) and settings files. Run it after a change of a file format; the files
+it writes are checked in."""
+import io
 import os
 import struct
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -71,3 +74,48 @@ for name, text in DOCUMENTS.items():
         for i, data in enumerate(inputs):
             with open(os.path.join(folder, "%s-%d" % (name, i)), "wb") as f:
                 f.write(data)
+
+
+# The preset fuzzer: the whole input is the archive file.
+def archive(entries, method=zipfile.ZIP_DEFLATED):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w") as z:
+        for name, data in entries:
+            info = zipfile.ZipInfo(name, date_time=(2024, 5, 1, 12, 0, 0))
+            info.compress_type = method
+            z.writestr(info, data, compresslevel=1 if method == zipfile.ZIP_DEFLATED else None)
+    return out.getvalue()
+
+
+PRESET = DOCUMENTS["preset"].encode()
+ARCHIVES = {
+    "stored": archive([("Bright Sweep.kvpreset", PRESET)], zipfile.ZIP_STORED),
+    "deflated": archive([("Bright Sweep.kvpreset", PRESET)]),
+    "locked-deflated": archive([("Locked.kvpreset", DOCUMENTS["locked"].encode())]),
+    "two-entries": archive([("Bright Sweep.kvpreset", PRESET), ("notes.txt", b"Second entry, never read.\n")]),
+    "empty": archive([]),
+}
+
+# The settings fuzzer: the whole input is the settings file, in JUCE's XML
+# properties format; it puts its own preset folder where "@PRESETS@" stands.
+def settings(values):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "", "<PROPERTIES>"]
+    lines += ['  <VALUE name="%s" val="%s"/>' % item for item in values]
+    return ("\n".join(lines + ["</PROPERTIES>", ""])).encode()
+
+
+SETTINGS = {
+    "written": settings([("basecolor", "ff59bed2"), ("openglonoff", "0"), ("presetLocation", "@PRESETS@"),
+                         ("window_height", "301"), ("window_width", "838")]),
+    "resized-opengl": settings([("basecolor", "ffd28a59"), ("openglonoff", "1"), ("presetLocation", "@PRESETS@/Leads"),
+                                ("window_height", "430"), ("window_width", "1198")]),
+    "default-folder": settings([("openglonoff", "0"), ("window_height", "172"), ("window_width", "479")]),
+    "empty": b"",
+}
+
+for fuzzer, files in (("preset_file", ARCHIVES), ("settings_file", SETTINGS)):
+    folder = os.path.join(HERE, fuzzer)
+    os.makedirs(folder, exist_ok=True)
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)

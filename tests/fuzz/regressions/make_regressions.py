@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Writes one input per class of document that once crashed or hung a reader,
+for each fuzzer that can reach it. scripts/test.sh runs every fuzzer over its
+folder here before fuzzing. The files are checked in; run this again only to
+add a class."""
+import io
+import os
+import struct
+import zipfile
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TAG = "KVVOREL3FREE"
+
+
+def state(attributes=""):
+    return '<?xml version="1.0" encoding="UTF-8"?>\n\n<%s %s/>\n' % (TAG, attributes)
+
+
+# Documents that reach the state reader. Each is text as bytes.
+XML = {
+    # F0 80 81 81 is "A" in four bytes: JUCE's UTF-8 check lets it pass. The
+    # number reader trims the leading blank, and the trimmed copy is sized for
+    # one byte per character but copies all four.
+    "overlong-utf8-attribute": state('pluginVersion="1.0" presetName="Bright Sweep" lastPresetFolder="" '
+                                     'filt_mode="0.00000000000000000000" filt_dw="1.00000000000000000000" '
+                                     'svf_mode=" ' + "\xf0\x80\x81\x81" * 12 + '" '
+                                     'svf_cf="1.00000000000000000000"').encode("latin-1"),
+    # The entity's text holds ';' and '&', and its expansion starts over forever.
+    "dtd-entity-loop": ('<?xml version="1.0"?>\n<!DOCTYPE %s [<!ENTITY e "xx;&">]>\n<%s svf_cf="&e;"/>\n'
+                        % (TAG, TAG)).encode(),
+    # An entity that names itself recurses until the stack runs out (JUCE
+    # looks for the inner name at the entity's place in the DTD, hence "x").
+    "dtd-entity-recursion": ('<?xml version="1.0"?>\n<!DOCTYPE %s [<!ENTITY e "x&e;">]>\n<%s svf_cf="&e;"/>\n'
+                             % (TAG, TAG)).encode(),
+    # Text after a processing instruction inside the element is never consumed.
+    "processing-instruction-text": ("<%s><?x?>y</%s>" % (TAG, TAG)).encode(),
+    # Every level of nesting is a level of recursion in the parser.
+    "deep-nesting": ("<%s>" % TAG + "<a>" * 50000).encode(),
+}
+
+
+def chunk(text):
+    """A host chunk as copyXmlToBinary writes it: magic, text length, text, zero."""
+    return struct.pack("<II", 0x21324356, len(text)) + text + b"\0"
+
+
+def zip_bytes(name, data, method=zipfile.ZIP_DEFLATED):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w") as z:
+        info = zipfile.ZipInfo(name, date_time=(2024, 5, 1, 12, 0, 0))
+        info.compress_type = method
+        z.writestr(info, data, compresslevel=9 if method == zipfile.ZIP_DEFLATED else None)
+    return out.getvalue()
+
+
+def stored_entry_claiming_4gib():
+    """One stored entry of no bytes whose central header claims a compressed
+    size of 4 GiB - 1 and an uncompressed size of 0; reading it preallocates
+    the claimed size."""
+    name = b"p.kvpreset"
+    local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 0, 0, 0, 0, 0, 0, len(name), 0) + name
+    central = struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0, 0, 0, 0, 0,
+                          0xFFFFFFFF, 0, len(name), 0, 0, 0, 0, 0, 0) + name
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, len(central), len(local), 0)
+    return local + central + end
+
+
+def deflate_bomb(inflated_mib=160):
+    """A deflated entry whose headers claim 0 bytes inflated: it inflates to
+    `inflated_mib` MiB of zero bytes from about a thousandth of that."""
+    compressor = zlib.compressobj(9, zlib.DEFLATED, -15)
+    block = b"\0" * (1 << 20)
+    data = b"".join(compressor.compress(block) for _ in range(inflated_mib)) + compressor.flush()
+    name = b"p.kvpreset"
+    local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 8, 0, 0, 0, len(data), 0, len(name), 0) + name
+    central = struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0, 8, 0, 0, 0,
+                          len(data), 0, len(name), 0, 0, 0, 0, 0, 0) + name
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, len(central), len(local) + len(data), 0)
+    return local + data + central + end
+
+
+def settings(values, header='<?xml version="1.0" encoding="UTF-8"?>\n\n'):
+    body = "".join('  <VALUE name="%s" val="%s"/>\n' % item for item in values)
+    return (header + "<PROPERTIES>\n" + body + "</PROPERTIES>\n").encode("latin-1")
+
+
+def as_settings(text):
+    """A state-reader document made into a settings file: the same construct
+    around the properties element."""
+    return text.replace(TAG.encode(), b"PROPERTIES")
+
+
+INPUTS = {
+    # Byte 0 is the fuzzers' mode: 0 takes the rest as it is.
+    "state_chunk": {name: b"\0" + chunk(text) for name, text in XML.items()},
+    "state_text": {name: b"\0" + text for name, text in XML.items()},
+    "preset_file": dict(
+        {name: zip_bytes("Preset.kvpreset", text) for name, text in XML.items()},
+        **{"stored-entry-claiming-4gib": stored_entry_claiming_4gib(),
+           "deflate-bomb": deflate_bomb()}),
+    "settings_file": dict(
+        {name: as_settings(text) for name, text in XML.items() if name != "overlong-utf8-attribute"},
+        **{
+            # Not UTF-8: a lead byte at the very end; the parser steps over the
+            # two bytes it promises, past the end of the text.
+            "not-utf8": b"<PROPERTIES a=\"\xe1",
+            # A lead byte followed by more continuation bytes than it announces:
+            # the DTD tokenizer steps back over all of them and copies a token
+            # of negative length.
+            "dtd-negative-copy": b'<!DOCTYPE PROPERTIES [<!ENTITY e \xd2\x94\x89\x8f>]>'
+                                 b'<PROPERTIES><VALUE name="openglonoff" val="&e;"/></PROPERTIES>',
+            "overlong-utf8-opengl-switch": settings([("openglonoff", " " + "\xf0\x80\x81\x81" * 12)]),
+            # "~/" sends the path through JUCE's home-folder expansion, which
+            # copies the rest with the same sizing fault as the number reader.
+            "overlong-utf8-preset-location": settings([("presetLocation", "~/" + "\xf0\x80\x81\x81" * 12)]),
+            # The lead byte hides the "//" from the replacing but not from the
+            # search, so JUCE's path clean-up never ends.
+            "broken-utf8-preset-folder": settings([("presetLocation", "/\xe2//x")]),
+        }),
+}
+
+for fuzzer, files in INPUTS.items():
+    folder = os.path.join(HERE, fuzzer)
+    os.makedirs(folder, exist_ok=True)
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
