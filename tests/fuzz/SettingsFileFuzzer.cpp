@@ -29,7 +29,7 @@ struct Setting
         for (const auto* path : { "Bass.zip", "Leads/Sweep.zip", "Leads/Old/Drone.zip", "Empty/readme.txt" })
         {
             const auto file = root.getChildFile (path);
-            const bool written = file.hasFileExtension ("zip") ? PresetArchive::write (state, file, file.getFileNameWithoutExtension() + ".kvpreset").wasOk()
+            const bool written = file.hasFileExtension ("zip") ? PresetArchive::write (state, file, file.getFileNameWithoutExtension() + ".kvpreset", PresetArchive::MissingFolder::create).wasOk()
                                                                : file.getParentDirectory().createDirectory().wasOk() && file.replaceWithText ("not a preset");
             if (! written)
                 kvfuzz::fail ("the preset tree could not be written");
