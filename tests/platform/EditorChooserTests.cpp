@@ -208,11 +208,16 @@ struct ChooserCase
     bool thenDeleteInstance;
 };
 
-std::string chooserCaseName (const ::testing::TestParamInfo<ChooserCase>& info)
+std::string describe (const ChooserCase& c)
 {
-    return std::string (std::string (info.param.module.formatName) == "VST3" ? "VST3_" : "VST2_") + info.param.chooser
-         + (info.param.thenDeleteInstance ? "_ThenInstance" : "");
+    return std::string (std::string (c.module.formatName) == "VST3" ? "VST3_" : "VST2_") + c.chooser
+         + (c.thenDeleteInstance ? "_ThenInstance" : "");
 }
+
+std::string chooserCaseName (const ::testing::TestParamInfo<ChooserCase>& info) { return describe (info.param); }
+
+// Failure messages name the case instead of dumping its bytes.
+[[maybe_unused]] void PrintTo (const ChooserCase& c, std::ostream* os) { *os << describe (c); }
 
 /** The editor in a top-level window, as a DAW shows it; closing it deletes the editor. */
 struct EditorInAWindow
