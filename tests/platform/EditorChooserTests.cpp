@@ -205,13 +205,15 @@ struct ChooserCase
     const char* chooser;
     int menuEntry;
     const char* title;
-    bool thenDeleteInstance;
+    // What the host does straight after closing the editor, before its message loop runs again.
+    enum class Then { nothing, deleteInstance, reopenEditor } then;
 };
 
 std::string describe (const ChooserCase& c)
 {
     return std::string (std::string (c.module.formatName) == "VST3" ? "VST3_" : "VST2_") + c.chooser
-         + (c.thenDeleteInstance ? "_ThenInstance" : "");
+         + (c.then == ChooserCase::Then::deleteInstance ? "_ThenDeleteInstance"
+            : c.then == ChooserCase::Then::reopenEditor ? "_ThenReopen" : "");
 }
 
 std::string chooserCaseName (const ::testing::TestParamInfo<ChooserCase>& info) { return describe (info.param); }
@@ -319,11 +321,17 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
         const Watchdog watchdog ("closing the editor over the chooser", 60);
         shown->close();
 
-        // A DAW closing its project deletes the instance straight after its editor.
-        if (c.thenDeleteInstance)
+        // A DAW closing its project deletes the instance straight after its
+        // editor; one toggling the window opens a new editor at once.
+        if (c.then == ChooserCase::Then::deleteInstance)
         {
             instance->releaseResources();
             instance.reset();
+        }
+        else if (c.then == ChooserCase::Then::reopenEditor)
+        {
+            shown = std::make_unique<EditorInAWindow> (*instance);
+            ASSERT_NE (shown->editor, nullptr);
         }
     }
 
@@ -349,6 +357,13 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
     ASSERT_NE (shown->editor, nullptr);
     EXPECT_TRUE (pumpUntil ([&] { return shown->editor->isShowing(); }, 20.0));
     pumpFor (0.5);
+
+    // Nothing modal is left behind to block it: its menu opens.
+    const auto shownAgain = visibleWindows();
+    click (shown->editor->getScreenPosition() + menuButtonAtDefaultSize);
+    EXPECT_TRUE (pumpUntil ([&] { return visibleWindows().size() > shownAgain.size(); }, 10.0)) << "the next editor's menu did not open";
+    click (shown->editor->getScreenPosition() + juce::Point<int> (2, 2));
+    EXPECT_TRUE (pumpUntil ([&] { return visibleWindows().size() == shownAgain.size(); }, 10.0)) << "the menu stays open";
     shown.reset();
     pumpFor (0.5);
     EXPECT_TRUE (windowsNotIn (before).empty()) << "left on screen: " << describeWindows (windowsNotIn (before));
@@ -361,16 +376,20 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
 const char* const saveAsTitle = "save preset as...";
 const char* const presetFolderTitle = "Select Preset Folder of KV-Vorel3_free";
 
-INSTANTIATE_TEST_SUITE_P (
-    BothFormats, EditorChooser,
-    ::testing::Values (ChooserCase { vst3Module, "SaveAs", saveAsMenuEntry, saveAsTitle, false },
-                       ChooserCase { vst3Module, "PresetFolder", presetFolderMenuEntry, presetFolderTitle, false },
-                       ChooserCase { vst3Module, "SaveAs", saveAsMenuEntry, saveAsTitle, true },
-                       ChooserCase { vst3Module, "PresetFolder", presetFolderMenuEntry, presetFolderTitle, true },
-                       ChooserCase { vst2Module, "SaveAs", saveAsMenuEntry, saveAsTitle, false },
-                       ChooserCase { vst2Module, "PresetFolder", presetFolderMenuEntry, presetFolderTitle, false },
-                       ChooserCase { vst2Module, "SaveAs", saveAsMenuEntry, saveAsTitle, true },
-                       ChooserCase { vst2Module, "PresetFolder", presetFolderMenuEntry, presetFolderTitle, true }),
-    chooserCaseName);
+std::vector<ChooserCase> allChooserCases()
+{
+    std::vector<ChooserCase> cases;
+
+    for (const auto& module : { vst3Module, vst2Module })
+        for (const auto then : { ChooserCase::Then::nothing, ChooserCase::Then::deleteInstance, ChooserCase::Then::reopenEditor })
+        {
+            cases.push_back ({ module, "SaveAs", saveAsMenuEntry, saveAsTitle, then });
+            cases.push_back ({ module, "PresetFolder", presetFolderMenuEntry, presetFolderTitle, then });
+        }
+
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (BothFormats, EditorChooser, ::testing::ValuesIn (allChooserCases()), chooserCaseName);
 
 #endif
