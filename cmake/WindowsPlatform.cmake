@@ -5,11 +5,22 @@
 # so the build uses a copy of the package and modules in the build tree with
 # those two things changed; the system's files stay as they are.
 
-set (KV_WINDOWS_DEPS_PREFIX "" CACHE PATH "Prefix holding the static Windows libpng and libjpeg")
-if (NOT EXISTS "${KV_WINDOWS_DEPS_PREFIX}/include/jpeglib.h" OR NOT EXISTS "${KV_WINDOWS_DEPS_PREFIX}/include/png.h")
-    message (FATAL_ERROR "KV_WINDOWS_DEPS_PREFIX must name the static Windows libpng/libjpeg prefix; "
-                         "scripts/build-windows.sh builds it")
-endif()
+set (KV_WINDOWS_DEPS_PREFIX "" CACHE PATH "Prefix holding the static Windows libpng, libjpeg and expat")
+foreach (_kv_header jpeglib.h png.h expat.h)
+    if (NOT EXISTS "${KV_WINDOWS_DEPS_PREFIX}/include/${_kv_header}")
+        message (FATAL_ERROR "KV_WINDOWS_DEPS_PREFIX must name the static Windows libpng/libjpeg/expat prefix "
+                             "(no ${_kv_header} there); scripts/build-windows.sh builds it")
+    endif()
+endforeach()
+
+# find_package (EXPAT) takes the static expat of the prefix, never a DLL's
+# import library. Found here, in the top directory, so that the target it
+# makes is the one every subdirectory sees; XML_STATIC keeps expat's headers
+# from declaring its functions as DLL imports.
+set (EXPAT_INCLUDE_DIR "${KV_WINDOWS_DEPS_PREFIX}/include" CACHE PATH "Static Windows expat headers" FORCE)
+set (EXPAT_LIBRARY "${KV_WINDOWS_DEPS_PREFIX}/lib/libexpat.a" CACHE FILEPATH "Static Windows expat" FORCE)
+find_package (EXPAT REQUIRED)
+set_property (TARGET EXPAT::EXPAT APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS XML_STATIC)
 
 file (GLOB _kv_system_juce_config "/usr/lib/*/cmake/JUCE-7.0.5/JUCEConfig.cmake")
 if (NOT _kv_system_juce_config)

@@ -24,10 +24,11 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO apt-get update -q
 fi
 
-# libpng and libjpeg are stripped from Debian's JUCE; we build them from
-# Debian's own source packages, which needs a deb-src entry. It goes into a
-# file of its own, mirroring the machine's main archive entries (the security
-# archive is left out: its mirrors need not carry sources).
+# libpng and libjpeg are stripped from Debian's JUCE, and the plug-in reads XML
+# with expat; we build all three from Debian's own source packages, which
+# needs a deb-src entry. It goes into a file of its own, mirroring the
+# machine's main archive entries (the security archive is left out: its
+# mirrors need not carry sources).
 SRC_LIST=/etc/apt/sources.list.d/kv-debian-src.sources
 if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     echo "Adding deb-src entries in $SRC_LIST"
@@ -55,7 +56,7 @@ WINDOWS_PACKAGES=(build-essential cmake ninja-build pkg-config dpkg-dev juce-mod
                   libxxf86vm1:i386 libgl1-mesa-dri xvfb xauth openbox x11-utils x11-apps imagemagick)
 scripts/install-deps.sh "${WINDOWS_PACKAGES[@]}"
 
-# Debian's sources of the two image libraries, fetched once into the build tree.
+# Debian's sources of the three libraries, fetched once into the build tree.
 SRC_DIR="$ROOT/build/windows/src"
 mkdir -p "$SRC_DIR"
 fetch_source() {
@@ -67,8 +68,13 @@ fetch_source() {
 }
 fetch_source libpng1.6 'libpng1.6-*'
 fetch_source libjpeg-turbo 'libjpeg-turbo-*'
+fetch_source expat 'expat-*/expat'
 PNG_SRC="$(dirname "$(compgen -G "$SRC_DIR/libpng1.6-*/CMakeLists.txt" | head -n 1)")"
 JPEG_SRC="$(dirname "$(compgen -G "$SRC_DIR/libjpeg-turbo-*/CMakeLists.txt" | head -n 1)")"
+EXPAT_SRC="$(dirname "$(compgen -G "$SRC_DIR/expat-*/expat/CMakeLists.txt" | head -n 1)")"
+for src in "$PNG_SRC" "$JPEG_SRC" "$EXPAT_SRC"; do
+    [ -f "$src/CMakeLists.txt" ] || { echo "no CMake build in the unpacked source $src"; exit 1; }
+done
 
 for arch in "${ARCHES[@]}"; do
     case "$arch" in
@@ -99,6 +105,19 @@ for arch in "${ARCHES[@]}"; do
         cmake --build "$DEPS/jpeg" --parallel "$JOBS" --target install >> "$DEPS.jpeg.log"
         # JUCE reads libjpeg's internals (JPEG_INTERNALS).
         cp "$JPEG_SRC/jpegint.h" "$PREFIX/include/"
+    fi
+
+    if [ ! -f "$PREFIX/lib/libexpat.a" ]; then
+        echo "== expat for $arch"
+        cmake -S "$EXPAT_SRC" -B "$DEPS/expat" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+              -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_INSTALL_PREFIX="$PREFIX" \
+              -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+              -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_FUZZERS=OFF \
+              -DEXPAT_BUILD_PKGCONFIG=OFF > "$DEPS.expat.log"
+        # Debian's patches test "XML_DTD == 1", as its autotools build defines
+        # it; expat's CMake build defines it empty.
+        sed -i 's/^#define XML_DTD$/#define XML_DTD 1/' "$DEPS/expat/expat_config.h"
+        cmake --build "$DEPS/expat" --parallel "$JOBS" --target install >> "$DEPS.expat.log"
     fi
 
     echo "== KV-Vorel3_free for Windows $arch"

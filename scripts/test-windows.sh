@@ -2,8 +2,9 @@
 # Tests the Windows plug-ins under wine, for x86_64 and 32-bit x86: builds them
 # with their test hosts (scripts/build-windows.sh), then runs in a virtual X
 # display the host tests (identity, the parameters, audio, latency, state), the
-# editor with and without OpenGL plus a screenshot of each, the user folders,
-# and compares renders and saved states with the Linux build both ways.
+# editor with and without OpenGL plus a screenshot of each, the editor closed
+# by the host over its open file choosers, the user folders, and compares
+# renders and saved states with the Linux build both ways.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -137,7 +138,7 @@ for arch in "${ARCHES[@]}"; do
     wineserver -w
     PASSED=$((PASSED + 1))
 
-    KV_PEER_REFERENCE="$OUT/linux" KV_SCREENSHOT_DIR="$SHOTS" wine "$PLATFORM_TESTS" &
+    KV_PEER_REFERENCE="$OUT/linux" KV_SCREENSHOT_DIR="$SHOTS" wine "$PLATFORM_TESTS" --gtest_filter='-*EditorChooser.*' &
     TESTS_PID=$!
     take_screenshots "$TESTS_PID" "$SHOTS"
     wait "$TESTS_PID"
@@ -152,6 +153,13 @@ for arch in "${ARCHES[@]}"; do
         echo "$file: $(identify -format '%wx%h' "$file"), $colours colours"
         [ "$colours" -ge 8 ] || { echo "screenshot $file is (nearly) one colour"; exit 1; }
     done
+    PASSED=$((PASSED + 1))
+
+    # The host closes the editor while the system's file chooser is open over
+    # it (save as, preset folder): in a process of its own, since a failure
+    # there can be a crash or a hang (the test ends itself after a minute).
+    wine "$PLATFORM_TESTS" --gtest_filter='*EditorChooser.*' --gtest_brief=1
+    wineserver -w
     PASSED=$((PASSED + 1))
 
     # The settings file sits in the user's application data as wine maps it.

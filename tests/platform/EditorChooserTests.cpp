@@ -1,0 +1,395 @@
+// A host closes the editor while the system's file chooser is open over it,
+// as a DAW does when its project closes or the user shuts the plug-in window.
+// Windows only: there JUCE's native chooser runs on a thread of its own, and
+// the editor must take it down with it.
+#include "host/HostFixture.h"
+
+#if JUCE_WINDOWS
+
+ #include <juce_gui_basics/juce_gui_basics.h>
+
+ #include <algorithm>
+ #include <chrono>
+ #include <condition_variable>
+ #include <cstdlib>
+ #include <iostream>
+ #include <mutex>
+ #include <thread>
+
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #define WIN32_LEAN_AND_MEAN
+ #include <windows.h>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+using namespace kvhost;
+
+namespace
+{
+bool pumpUntil (const std::function<bool()>& done, double seconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    while (! done() && juce::Time::getMillisecondCounterHiRes() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+
+    return done();
+}
+
+void pumpFor (double seconds)
+{
+    pumpUntil ([] { return false; }, seconds);
+}
+
+/** Ends the process when a step hangs: a hung host is a failure, not a stuck run. */
+class Watchdog
+{
+public:
+    Watchdog (std::string whatToUse, int seconds)
+        : what (std::move (whatToUse)),
+          thread ([this, seconds]
+                  {
+                      std::unique_lock<std::mutex> lock (mutex);
+
+                      if (! finished.wait_for (lock, std::chrono::seconds (seconds), [this] { return disarmed; }))
+                      {
+                          std::cerr << "HANG: " << what << " did not return within " << seconds << " s" << std::endl;
+                          std::_Exit (3);
+                      }
+                  })
+    {
+    }
+
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            disarmed = true;
+        }
+
+        finished.notify_all();
+        thread.join();
+    }
+
+private:
+    std::string what;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool disarmed = false;
+    std::thread thread;
+};
+
+BOOL CALLBACK collectWindow (HWND window, LPARAM list)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId (window, &pid);
+
+    if (pid == GetCurrentProcessId() && IsWindowVisible (window))
+        reinterpret_cast<std::vector<HWND>*> (list)->push_back (window);
+
+    return TRUE;
+}
+
+/** This process's visible top-level windows. */
+std::vector<HWND> visibleWindows()
+{
+    std::vector<HWND> windows;
+    EnumWindows (collectWindow, reinterpret_cast<LPARAM> (&windows));
+    return windows;
+}
+
+juce::String titleOf (HWND window)
+{
+    WCHAR text[256] = {};
+    GetWindowTextW (window, text, 255);
+    return juce::String (text);
+}
+
+HWND findVisibleWindowTitled (const juce::String& title)
+{
+    for (auto* window : visibleWindows())
+        if (titleOf (window) == title)
+            return window;
+
+    return nullptr;
+}
+
+juce::String describeWindows (const std::vector<HWND>& windows)
+{
+    juce::StringArray lines;
+
+    for (auto* window : windows)
+    {
+        RECT r {};
+        GetWindowRect (window, &r);
+        lines.add ("\"" + titleOf (window) + "\" " + juce::String (r.right - r.left) + "x" + juce::String (r.bottom - r.top));
+    }
+
+    return lines.joinIntoString (", ");
+}
+
+std::vector<HWND> windowsNotIn (const std::vector<HWND>& before)
+{
+    std::vector<HWND> added;
+
+    for (auto* window : visibleWindows())
+        if (std::find (before.begin(), before.end(), window) == before.end())
+            added.push_back (window);
+
+    return added;
+}
+
+void sendInput (INPUT input)
+{
+    SendInput (1, &input, sizeof (INPUT));
+}
+
+void click (juce::Point<int> screenPosition)
+{
+    SetCursorPos (screenPosition.x, screenPosition.y);
+    pumpFor (0.1);
+
+    INPUT input {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    sendInput (input);
+    pumpFor (0.05);
+    input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    sendInput (input);
+}
+
+/** A key straight to a window: the plug-in's window need not have the focus,
+    which a host's window keeps. */
+void tapKey (HWND window, WORD virtualKey)
+{
+    const auto scanCode = (LPARAM) MapVirtualKeyW (virtualKey, MAPVK_VK_TO_VSC) << 16;
+    PostMessageW (window, WM_KEYDOWN, virtualKey, 1 | scanCode);
+    pumpFor (0.02);
+    PostMessageW (window, WM_KEYUP, virtualKey, 1 | scanCode | (LPARAM) (3u << 30));
+}
+
+/** The plug-in's per-user settings file, found the way JUCE finds it. */
+juce::File settingsFile()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "KV-Vorel3_free";
+    options.filenameSuffix = "ini";
+    options.folderName = "KV-Sonics";
+    return options.getDefaultFile();
+}
+
+juce::String presetLocationSetting()
+{
+    if (auto settings = juce::parseXML (settingsFile()))
+        for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
+            if (value->getStringAttribute ("name") == "presetLocation")
+                return value->getStringAttribute ("val");
+
+    return {};
+}
+
+// The top bar's Menu button at the editor's default size, in editor pixels;
+// main-menu entries counted in key steps.
+const juce::Point<int> menuButtonAtDefaultSize { 279, 13 };
+constexpr int saveAsMenuEntry = 2, presetFolderMenuEntry = 6;
+
+struct ChooserCase
+{
+    ModuleUnderTest module;
+    const char* chooser;
+    int menuEntry;
+    const char* title;
+    // What the host does straight after closing the editor, before its message loop runs again.
+    enum class Then { nothing, deleteInstance, reopenEditor } then;
+};
+
+std::string describe (const ChooserCase& c)
+{
+    return std::string (std::string (c.module.formatName) == "VST3" ? "VST3_" : "VST2_") + c.chooser
+         + (c.then == ChooserCase::Then::deleteInstance ? "_ThenDeleteInstance"
+            : c.then == ChooserCase::Then::reopenEditor ? "_ThenReopen" : "");
+}
+
+std::string chooserCaseName (const ::testing::TestParamInfo<ChooserCase>& info) { return describe (info.param); }
+
+// Failure messages name the case instead of dumping its bytes.
+[[maybe_unused]] void PrintTo (const ChooserCase& c, std::ostream* os) { *os << describe (c); }
+
+/** The editor in a top-level window, as a DAW shows it; closing it deletes the editor. */
+struct EditorInAWindow
+{
+    explicit EditorInAWindow (juce::AudioPluginInstance& instance)
+        : editor (instance.createEditorIfNeeded()),
+          window ("KV chooser test", juce::Colours::black, 0, true)
+    {
+        window.setUsingNativeTitleBar (true);
+
+        if (editor != nullptr)
+            window.setContentNonOwned (editor.get(), true);
+
+        window.setTopLeftPosition (60, 60);
+        window.setVisible (true);
+        window.toFront (true);
+    }
+
+    ~EditorInAWindow() { close(); }
+
+    void close()
+    {
+        window.clearContentComponent();
+        editor.reset();
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::DocumentWindow window;
+};
+
+class EditorChooser : public ::testing::TestWithParam<ChooserCase>
+{
+protected:
+    PluginHost host;
+};
+} // namespace
+
+TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
+{
+    const auto& c = GetParam();
+
+    // A fresh settings file: the editor opens at its default size.
+    settingsFile().deleteFile();
+
+    auto instance = host.load (c.module, 48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+
+    const auto before = visibleWindows();
+    auto shown = std::make_unique<EditorInAWindow> (*instance);
+    ASSERT_NE (shown->editor, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return shown->editor->isShowing(); }, 20.0));
+    ASSERT_EQ (shown->editor->getWidth(), 838) << "not the editor at its default size";
+    pumpFor (1.0);
+    const auto withEditor = visibleWindows();
+
+    // The plug-in's own window, under the host's; it gets the menu's keys.
+    const auto menuButton = shown->editor->getScreenPosition() + menuButtonAtDefaultSize;
+    auto* pluginWindow = WindowFromPoint ({ menuButton.x, menuButton.y });
+    ASSERT_NE (pluginWindow, nullptr);
+    ASSERT_NE ((void*) pluginWindow, shown->window.getWindowHandle()) << "no window of the plug-in's own";
+
+    // Menu, then the entry by keys. Now and then the keys miss a menu that has
+    // just opened under wine; the menu is then dismissed and opened again.
+    const auto menuOpen = [&] { return visibleWindows().size() > withEditor.size(); };
+    const auto chooserShown = [&] { return findVisibleWindowTitled (c.title) != nullptr; };
+
+    for (int attempt = 0; attempt < 3 && ! chooserShown(); ++attempt)
+    {
+        if (menuOpen())
+        {
+            click (shown->editor->getScreenPosition() + juce::Point<int> (2, 2));
+            ASSERT_TRUE (pumpUntil ([&] { return ! menuOpen(); }, 10.0)) << "the menu stays open";
+        }
+
+        click (menuButton);
+        ASSERT_TRUE (pumpUntil (menuOpen, 10.0)) << "no menu appeared";
+
+        // Out of the menu's way: an entry under the pointer would be where the keys start.
+        SetCursorPos (2, 2);
+        pumpFor (0.3);
+
+        for (int i = 0; i < c.menuEntry; ++i)
+        {
+            tapKey (pluginWindow, VK_DOWN);
+            pumpFor (0.05);
+        }
+
+        tapKey (pluginWindow, VK_RETURN);
+        pumpUntil (chooserShown, 5.0);
+    }
+
+    ASSERT_TRUE (pumpUntil (chooserShown, 15.0)) << "no chooser appeared; new windows: " << describeWindows (windowsNotIn (before));
+
+    // Let the chooser settle on its thread before the host pulls the editor away.
+    pumpFor (1.0);
+
+    {
+        const Watchdog watchdog ("closing the editor over the chooser", 60);
+        shown->close();
+
+        // A DAW closing its project deletes the instance straight after its
+        // editor; one toggling the window opens a new editor at once.
+        if (c.then == ChooserCase::Then::deleteInstance)
+        {
+            instance->releaseResources();
+            instance.reset();
+        }
+        else if (c.then == ChooserCase::Then::reopenEditor)
+        {
+            shown = std::make_unique<EditorInAWindow> (*instance);
+            ASSERT_NE (shown->editor, nullptr);
+        }
+    }
+
+    {
+        const Watchdog watchdog ("waiting for the chooser to go", 60);
+        EXPECT_TRUE (pumpUntil ([&] { return findVisibleWindowTitled (c.title) == nullptr; }, 10.0))
+            << "the chooser outlived the editor";
+        EXPECT_TRUE (pumpUntil ([&] { return ! IsWindow (pluginWindow); }, 10.0)) << "the closed editor's window is still there";
+        EXPECT_TRUE (pumpUntil ([&] { return windowsNotIn (before).size() <= 1; }, 10.0))
+            << "left on screen: " << describeWindows (windowsNotIn (before));
+    }
+
+    shown.reset();
+    EXPECT_TRUE (pumpUntil ([&] { return windowsNotIn (before).empty(); }, 10.0))
+        << "left on screen: " << describeWindows (windowsNotIn (before));
+
+    // The module carries on: an instance's next editor opens and closes normally.
+    if (instance == nullptr)
+        instance = host.load (c.module, 48000.0, 512);
+
+    ASSERT_NE (instance, nullptr);
+    shown = std::make_unique<EditorInAWindow> (*instance);
+    ASSERT_NE (shown->editor, nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return shown->editor->isShowing(); }, 20.0));
+    pumpFor (0.5);
+
+    // Nothing modal is left behind to block it: its menu opens.
+    const auto shownAgain = visibleWindows();
+    click (shown->editor->getScreenPosition() + menuButtonAtDefaultSize);
+    EXPECT_TRUE (pumpUntil ([&] { return visibleWindows().size() > shownAgain.size(); }, 10.0)) << "the next editor's menu did not open";
+    click (shown->editor->getScreenPosition() + juce::Point<int> (2, 2));
+    EXPECT_TRUE (pumpUntil ([&] { return visibleWindows().size() == shownAgain.size(); }, 10.0)) << "the menu stays open";
+    shown.reset();
+    pumpFor (0.5);
+    EXPECT_TRUE (windowsNotIn (before).empty()) << "left on screen: " << describeWindows (windowsNotIn (before));
+
+    // The chooser was never answered: the preset folder is the default one still.
+    instance.reset();
+    EXPECT_TRUE (presetLocationSetting().endsWith ("Documents\\KV-Sonics\\KV-Vorel3_free")) << presetLocationSetting();
+}
+
+const char* const saveAsTitle = "save preset as...";
+const char* const presetFolderTitle = "Select Preset Folder of KV-Vorel3_free";
+
+std::vector<ChooserCase> allChooserCases()
+{
+    std::vector<ChooserCase> cases;
+
+    for (const auto& module : { vst3Module, vst2Module })
+        for (const auto then : { ChooserCase::Then::nothing, ChooserCase::Then::deleteInstance, ChooserCase::Then::reopenEditor })
+        {
+            cases.push_back ({ module, "SaveAs", saveAsMenuEntry, saveAsTitle, then });
+            cases.push_back ({ module, "PresetFolder", presetFolderMenuEntry, presetFolderTitle, then });
+        }
+
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (BothFormats, EditorChooser, ::testing::ValuesIn (allChooserCases()), chooserCaseName);
+
+#endif
