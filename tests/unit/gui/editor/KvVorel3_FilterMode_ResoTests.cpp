@@ -223,7 +223,7 @@ TEST_F (ResoPage, OpenedOnTheSecondModeShowsTheFirstTextUntilTheFirstTick)
     ASSERT_TRUE (pumpUntil ([&] { return page->getShownModeIndex() == 1; }));
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
 
-    // The design's 500 ms, written out: a slower timer must not pass.
+    // 500 ms, written out rather than taken from the code: a slower timer must not pass.
     EXPECT_EQ (page->getTimerInterval(), 500);
     EXPECT_GE (elapsed, 400.0);
 }

@@ -61,7 +61,7 @@ TEST_F (FilterPanel, HostChangeOfTheModeSwitchesThePageOnTheNextPoll)
     auto panel = makePanel();
     ASSERT_TRUE (shows (*panel, 0));
 
-    // The design's poll period, written out: a slower poll must not pass.
+    // 300 ms, written out rather than taken from the code: a slower poll must not pass.
     EXPECT_EQ (panel->getTimerInterval(), 300);
 
     for (int mode : { 1, 0 })
