@@ -150,7 +150,7 @@ fuzz_runs() {
           -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     cmake --build build/fuzz --parallel "$JOBS" --target kv_fuzz_all
 
-    local seconds="${KV_FUZZ_SECONDS:-30}" target work status=0 i
+    local seconds="${KV_FUZZ_SECONDS:-60}" target work status=0 i
     local pids=()
     make_temp_dir work
     echo "-- ${FUZZ_TARGETS[*]}: regression inputs, then ${seconds}s of fuzzing each, at once"
