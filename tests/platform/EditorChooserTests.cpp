@@ -6,6 +6,8 @@
 
 #if JUCE_WINDOWS
 
+ #include "platform/PlatformMessageLoop.h"
+
  #include <juce_gui_basics/juce_gui_basics.h>
 
  #include <algorithm>
@@ -22,31 +24,12 @@
  #define WIN32_LEAN_AND_MEAN
  #include <windows.h>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 using namespace kvhost;
+using kvplatform::pumpFor;
+using kvplatform::pumpUntil;
 
 namespace
 {
-bool pumpUntil (const std::function<bool()>& done, double seconds)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-
-    while (! done() && juce::Time::getMillisecondCounterHiRes() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
-
-    return done();
-}
-
-void pumpFor (double seconds)
-{
-    pumpUntil ([] { return false; }, seconds);
-}
-
 /** Ends the process when a step hangs: a hung host is a failure, not a stuck run. */
 class Watchdog
 {

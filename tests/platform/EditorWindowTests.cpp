@@ -1,28 +1,13 @@
 #include "host/HostFixture.h"
+#include "platform/PlatformMessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 using namespace kvhost;
+using kvplatform::pumpUntil;
 
 namespace
 {
-/** Runs the message loop until `done` holds or `seconds` pass; returns `done()`. */
-bool pumpUntil (const std::function<bool()>& done, double seconds)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-
-    while (! done() && juce::Time::getMillisecondCounterHiRes() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
-
-    return done();
-}
-
 /** The plug-in's per-user settings file, found the way JUCE finds it. */
 juce::File settingsFile()
 {
