@@ -67,7 +67,7 @@ const HostileDocument hostileDocuments[] = {
       { return header + "<!DOCTYPE KVVOREL3FREE [<!ENTITY e \"xx;&\">]>" + replacing (element, "presetName=\"", "presetName=\"&e;"); } },
     { "self-referring entity",
       [] (const std::string& header, const std::string& element)
-      { return header + "<!DOCTYPE KVVOREL3FREE [<!ENTITY e \"&e;\">]>" + replacing (element, "presetName=\"", "presetName=\"&e;"); } },
+      { return header + "<!DOCTYPE KVVOREL3FREE [<!ENTITY e \"x&e;\">]>" + replacing (element, "presetName=\"", "presetName=\"&e;"); } },
     { "processing instruction then text in the element",
       [] (const std::string& header, const std::string& element) { return header + withContent (element, "<?x?>y"); } },
     { "50,000 nested elements",
@@ -296,14 +296,23 @@ std::string settingsWith (const std::string& key, const std::string& value)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"" + key + "\" val=\"" + value + "\"/>\n</PROPERTIES>\n";
 }
 
+std::string overlongRun (int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "\xf0\x80\x81\x81";
+    return text;
+}
+
 const HostileSettingsFile hostileSettingsFiles[] = {
-    { "raw bytes that are not UTF-8", std::string ("<\xff\xfe\x80<PROPERTIES\xc3\x28\xe2\x82<!\xf8\x88", 16) },
-    { "a DTD the tokenizer miscounts", "<?xml version=\"1.0\"?><!DOCTYPE PROPERTIES [<!ELEMENT a (#PCDATA)><!ATTLIST a b CDATA \"" },
+    { "raw bytes that are not UTF-8", "<PROPERTIES a=\"\xe1" },
+    { "an entity the tokenizer copies with a negative size",
+      "<!DOCTYPE PROPERTIES [<!ENTITY e \xd2\x94\x89\x8f>]><PROPERTIES><VALUE name=\"openglonoff\" val=\"&e;\"/></PROPERTIES>" },
     { "an overlong switch", settingsWith ("openglonoff", "\xf0\x80\x80\xb1") },
-    { "an overlong preset folder", settingsWith ("presetLocation", "/tmp/\xf0\x80\x81\x81/presets") },
-    { "a preset folder with a broken sequence and //", settingsWith ("presetLocation", "/tmp/\xe2\x82//x//\xc3") },
+    { "an overlong preset folder", settingsWith ("presetLocation", "~/" + overlongRun (10)) },
+    { "a preset folder with a broken sequence and //", settingsWith ("presetLocation", "/\xe2//x") },
     { "an entity loop", "<!DOCTYPE PROPERTIES [<!ENTITY e \"xx;&\">]><PROPERTIES><VALUE name=\"basecolor\" val=\"&e;\"/></PROPERTIES>" },
-    { "a self-referring entity", "<!DOCTYPE PROPERTIES [<!ENTITY e \"&e;\">]><PROPERTIES><VALUE name=\"basecolor\" val=\"&e;\"/></PROPERTIES>" },
+    { "a self-referring entity", "<!DOCTYPE PROPERTIES [<!ENTITY e \"x&e;\">]><PROPERTIES><VALUE name=\"basecolor\" val=\"&e;\"/></PROPERTIES>" },
     { "a processing instruction then text", "<PROPERTIES><?x?>y</PROPERTIES>" },
     { "50,000 nested elements", "<PROPERTIES>" + nested (50000) + "</PROPERTIES>" },
 };
