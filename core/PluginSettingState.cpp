@@ -14,17 +14,12 @@ const char* const windowHeightKey = "window_height";
 const char* const baseColourKey = "basecolor";
 const char* const defaultBaseColour = "ff59bed2";
 
-juce::String readText (const juce::PropertySet* settings, const char* key, const juce::String& defaultValue)
-{
-    return settings != nullptr ? settings->getValue (key, defaultValue) : defaultValue;
-}
-
 // A hand-edited file may hold anything; a value that is not a whole number
 // in the range of int reads as the key's default rather than as 0. Parsed
 // here: JUCE's integer reader negates out of range on "-2147483648".
-int readInt (const juce::PropertySet* settings, const char* key, int defaultValue)
+int readInt (const juce::PropertySet& settings, const char* key, int defaultValue)
 {
-    const auto text = readText (settings, key, {}).trim();
+    const auto text = settings.getValue (key).trim();
     const auto* begin = text.toRawUTF8();
     const auto* end = begin + std::strlen (begin);
 
@@ -36,9 +31,9 @@ int readInt (const juce::PropertySet* settings, const char* key, int defaultValu
 
 // A switch is on when the whole number at the start of its text is not 0,
 // as JUCE's reader has it ("1", "2x"), without that reader's overflow.
-bool readSwitch (const juce::PropertySet* settings, const char* key)
+bool readSwitch (const juce::PropertySet& settings, const char* key)
 {
-    const auto text = readText (settings, key, {}).trimStart();
+    const auto text = settings.getValue (key).trimStart();
     auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
     digits = digits.initialSectionContainingOnly ("0123456789");
 
@@ -89,16 +84,14 @@ juce::File PluginSettingState::getSettingsFile()
 
 void PluginSettingState::loadSettings()
 {
+    // Without a file (or with one the reader refuses) every key reads as missing.
     appProperties.open (getSettingsFile());
 
-    // Without a file every key reads as missing.
-    const juce::PropertySet* settings = &appProperties;
+    presetFolderValue = appProperties.getValue (presetLocationKey, getDefaultPresetFolder().getFullPathName());
+    openGlOn = readSwitch (appProperties, openGlKey);
 
-    presetFolderValue = readText (settings, presetLocationKey, getDefaultPresetFolder().getFullPathName());
-    openGlOn = readSwitch (settings, openGlKey);
-
-    const int w = readInt (settings, windowWidthKey, defaultWindowWidth);
-    const int h = readInt (settings, windowHeightKey, defaultWindowHeight);
+    const int w = readInt (appProperties, windowWidthKey, defaultWindowWidth);
+    const int h = readInt (appProperties, windowHeightKey, defaultWindowHeight);
 
     // A stored height only counts together with a different width.
     if (w != windowWidth)
@@ -107,22 +100,20 @@ void PluginSettingState::loadSettings()
         windowHeight = h;
     }
 
-    const auto colour = readText (settings, baseColourKey, defaultBaseColour);
+    const auto colour = appProperties.getValue (baseColourKey, defaultBaseColour);
     baseColourValue = isHexColour (colour) ? colour : juce::String (defaultBaseColour);
 }
 
 void PluginSettingState::saveSettings()
 {
-    auto* file = &appProperties;
-
-    file->setValue (presetLocationKey, presetFolderValue.getValue());
-    file->setValue (openGlKey, openGlOn);
-    file->setValue (windowWidthKey, windowWidth > 0 ? windowWidth : defaultWindowWidth);
-    file->setValue (windowHeightKey, windowWidth > 0 ? windowHeight : defaultWindowHeight);
-    file->setValue (baseColourKey, baseColourValue.getValue());
+    appProperties.setValue (presetLocationKey, presetFolderValue.getValue());
+    appProperties.setValue (openGlKey, openGlOn);
+    appProperties.setValue (windowWidthKey, windowWidth > 0 ? windowWidth : defaultWindowWidth);
+    appProperties.setValue (windowHeightKey, windowWidth > 0 ? windowHeight : defaultWindowHeight);
+    appProperties.setValue (baseColourKey, baseColourValue.getValue());
 
     // An unwritable file is simply not saved.
-    file->saveIfNeeded();
+    appProperties.saveIfNeeded();
 }
 
 std::pair<int, int> PluginSettingState::getWindowSize() const

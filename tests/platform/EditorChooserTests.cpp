@@ -6,7 +6,7 @@
 
 #if JUCE_WINDOWS
 
- #include "platform/PlatformMessageLoop.h"
+ #include "platform/PlatformTestSupport.h"
 
  #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,6 +27,8 @@
 using namespace kvhost;
 using kvplatform::pumpFor;
 using kvplatform::pumpUntil;
+using kvplatform::settingValue;
+using kvplatform::settingsFile;
 
 namespace
 {
@@ -157,24 +159,10 @@ void tapKey (HWND window, WORD virtualKey)
     PostMessageW (window, WM_KEYUP, virtualKey, 1 | scanCode | (LPARAM) (3u << 30));
 }
 
-/** The plug-in's per-user settings file, found the way JUCE finds it. */
-juce::File settingsFile()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "KV-Vorel3_free";
-    options.filenameSuffix = "ini";
-    options.folderName = "KV-Sonics";
-    return options.getDefaultFile();
-}
-
 juce::String presetLocationSetting()
 {
-    if (auto settings = juce::parseXML (settingsFile()))
-        for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
-            if (value->getStringAttribute ("name") == "presetLocation")
-                return value->getStringAttribute ("val");
-
-    return {};
+    const auto settings = juce::parseXML (settingsFile());
+    return settings != nullptr ? settingValue (*settings, "presetLocation") : juce::String();
 }
 
 // The top bar's Menu button at the editor's default size, in editor pixels;
@@ -348,8 +336,7 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
     click (shown->editor->getScreenPosition() + juce::Point<int> (2, 2));
     EXPECT_TRUE (pumpUntil ([&] { return visibleWindows().size() == shownAgain.size(); }, 10.0)) << "the menu stays open";
     shown.reset();
-    pumpFor (0.5);
-    EXPECT_TRUE (windowsNotIn (before).empty()) << "left on screen: " << describeWindows (windowsNotIn (before));
+    EXPECT_TRUE (pumpUntil ([&] { return windowsNotIn (before).empty(); }, 10.0)) << "left on screen: " << describeWindows (windowsNotIn (before));
 
     // The chooser was never answered: the preset folder is the default one still.
     instance.reset();

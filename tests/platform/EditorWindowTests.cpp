@@ -1,34 +1,16 @@
 #include "host/HostFixture.h"
-#include "platform/PlatformMessageLoop.h"
+#include "platform/PlatformTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 using namespace kvhost;
 using kvplatform::pumpUntil;
+using kvplatform::settingValue;
+using kvplatform::settingsFile;
 
 namespace
 {
-/** The plug-in's per-user settings file, found the way JUCE finds it. */
-juce::File settingsFile()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "KV-Vorel3_free";
-    options.filenameSuffix = "ini";
-    options.folderName = "KV-Sonics";
-    options.osxLibrarySubFolder = "Application Support";
-    return options.getDefaultFile();
-}
-
 std::unique_ptr<juce::XmlElement> readSettings() { return juce::parseXML (settingsFile()); }
-
-juce::String settingValue (const juce::XmlElement& settings, const juce::String& key)
-{
-    for (auto* value : settings.getChildWithTagNameIterator ("VALUE"))
-        if (value->getStringAttribute ("name") == key)
-            return value->getStringAttribute ("val");
-
-    return {};
-}
 
 struct EditorCase
 {
