@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh build-essential cmake ninja-build pkg-config juce-modules-source fst-dev \
     libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev \
-    libasound2-dev libgl-dev libexpat1-dev libbenchmark-dev \
+    libasound2-dev libgl-dev libexpat1-dev patch libbenchmark-dev \
     xvfb xauth openbox x11-utils libxtst-dev libgl1-mesa-dri libglx-mesa0
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF -DKV_BUILD_BENCH=ON

@@ -47,7 +47,7 @@ if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sou
     $SUDO apt-get update -q
 fi
 
-WINDOWS_PACKAGES=(build-essential cmake ninja-build pkg-config dpkg-dev juce-modules-source fst-dev libexpat1-dev
+WINDOWS_PACKAGES=(build-essential cmake ninja-build pkg-config dpkg-dev juce-modules-source fst-dev libexpat1-dev patch
                   fonts-roboto-unhinted fonts-comfortaa fonts-sil-doulos libgtest-dev
                   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
                   wine wine64 wine32:i386

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config juce-modules-source fst-dev
                 libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
-                libxext-dev libasound2-dev libgl-dev libexpat1-dev
+                libxext-dev libasound2-dev libgl-dev libexpat1-dev patch
                 fonts-roboto-unhinted fonts-comfortaa fonts-sil-doulos)
 scripts/install-deps.sh "${BUILD_PACKAGES[@]}"
 

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 TEST_PACKAGES=(build-essential cmake ninja-build pkg-config juce-modules-source fst-dev
                libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
-               libxext-dev libasound2-dev libgl-dev libexpat1-dev
+               libxext-dev libasound2-dev libgl-dev libexpat1-dev patch
                fonts-roboto-unhinted fonts-comfortaa fonts-sil-doulos
                libgtest-dev valgrind clang libclang-rt-14-dev llvm-14 xvfb xauth
                openbox x11-utils libxtst-dev libgl1-mesa-dri libglx-mesa0)
