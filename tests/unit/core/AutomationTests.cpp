@@ -47,13 +47,23 @@ std::vector<float> settingFor (const AutomationCase& c, Kvvorel3_freeAudioProces
     return values;
 }
 
-std::unique_ptr<Kvvorel3_freeAudioProcessor> preparedWith (const AutomationCase& c)
+/** The setting through the tree; the reference also hands every value to the
+    engine by a string of its own, found by its text, so that a parameter
+    routed wrongly by the processor cannot go unnoticed. */
+std::unique_ptr<Kvvorel3_freeAudioProcessor> preparedWith (const AutomationCase& c, bool alsoByText)
 {
     auto processor = std::make_unique<Kvvorel3_freeAudioProcessor>();
     const auto values = settingFor (c, *processor);
 
     for (int i = 0; i < ParameterTable::numParameters; ++i)
-        parameterAt (*processor, i).setValueNotifyingHost (values[(size_t) i]);
+    {
+        auto& parameter = parameterAt (*processor, i);
+        parameter.setValueNotifyingHost (values[(size_t) i]);
+
+        if (alsoByText)
+            processor->engine->parameterChanged (juce::String (parameter.paramID.toRawUTF8()),
+                                                 parameter.convertFrom0to1 (values[(size_t) i]));
+    }
 
     processor->prepareToPlay (sampleRate, blockSize);
     return processor;
@@ -72,8 +82,8 @@ class AutomationTest : public ::testing::TestWithParam<AutomationCase>
 
 TEST_P (AutomationTest, BurstsOfRandomValuesEndingOnASettingSoundAndSaveAsTheSettingMadeOnce)
 {
-    auto once = preparedWith (GetParam());
-    auto automated = preparedWith (GetParam());
+    auto once = preparedWith (GetParam(), true);
+    auto automated = preparedWith (GetParam(), false);
     const auto setting = settingFor (GetParam(), *automated);
 
     // Switches act on every change (an engine switch resets it, the limiter
@@ -114,10 +124,11 @@ TEST_P (AutomationTest, BurstsOfRandomValuesEndingOnASettingSoundAndSaveAsTheSet
     EXPECT_EQ (onceState, automatedState);
 
     // The processor's own parameters end where the setting put them.
-    EXPECT_EQ (once->randomRangeFilterSquared.load(), automated->randomRangeFilterSquared.load());
-    EXPECT_EQ (once->randomRangeAmpSquared.load(), automated->randomRangeAmpSquared.load());
-    EXPECT_EQ (once->inputLocked.load(), automated->inputLocked.load());
-    EXPECT_EQ (once->outputLocked.load(), automated->outputLocked.load());
+    const auto own = [&] (const char* id) { return parameterAt (*automated, automated->parameterIds.indexOf (id)).convertFrom0to1 (setting[(size_t) automated->parameterIds.indexOf (id)]); };
+    EXPECT_EQ (automated->randomRangeFilterSquared.load(), own ("rndrg_f") * own ("rndrg_f"));
+    EXPECT_EQ (automated->randomRangeAmpSquared.load(), own ("rndrg_a") * own ("rndrg_a"));
+    EXPECT_EQ (automated->inputLocked.load(), own ("in_lock") > 0.0f);
+    EXPECT_EQ (automated->outputLocked.load(), own ("out_lock") > 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Settings, AutomationTest,
