@@ -60,15 +60,20 @@ public:
             rows[{ std::stoi (name.substr (first + 1, second - first - 1)), std::stoi (name.substr (second + 1)), name.substr (0, first) }] = fps;
         }
 
-        std::printf ("\n%6s %6s %-12s %12s %12s %14s\n", "rate", "block", "case", "ns/frame", "x realtime", "x oversampler");
+        std::printf ("\n%6s %6s %-14s %12s %12s %14s %11s\n", "rate", "block", "case", "ns/frame", "x realtime", "x oversampler",
+                     "x defaults");
 
         for (const auto& [key, fps] : rows)
         {
             const auto& [rate, block, label] = key;
             const auto reference = rows.find ({ rate, block, "oversampler" });
             const double ratio = reference != rows.end() ? reference->second / fps : 0.0;
+            // Automation and recovery are judged against the static defaults of the same size.
+            const auto defaults = rows.find ({ rate, block, "defaults" });
+            const double toDefaults = defaults != rows.end() ? defaults->second / fps : 0.0;
 
-            std::printf ("%6d %6d %-12s %12.1f %12.1f %14.2f\n", rate, block, label.c_str(), 1.0e9 / fps, fps / rate, ratio);
+            std::printf ("%6d %6d %-14s %12.1f %12.1f %14.2f %11.2f\n", rate, block, label.c_str(), 1.0e9 / fps, fps / rate, ratio,
+                         toDefaults);
         }
 
         if (heapBytes > 0.0)

@@ -31,6 +31,7 @@ Kvvorel3_freeAudioProcessor::Kvvorel3_freeAudioProcessor()
 
     initialised = false;
     parameterTable = std::make_unique<ParameterTable>();
+    buildParameterRoutes();
     KvParamBase::parameterTree = std::make_unique<juce::AudioProcessorValueTreeState> (*this, &undoManager);
     createParameters();
 
@@ -217,33 +218,62 @@ void Kvvorel3_freeAudioProcessor::setStateFromText (const juce::String& text)
     restoreStateFromXml (xml.get());
 }
 
+void Kvvorel3_freeAudioProcessor::buildParameterRoutes()
+{
+    // The table's ID strings are the ones the parameters are made from, so the
+    // tree's notifications carry the very same text.
+    for (int i = 0; i < ParameterTable::numParameters; ++i)
+    {
+        const auto& id = parameterTable->ids[i];
+        parameterLookup.add (id, i);
+
+        auto& route = parameterRoutes[(size_t) i];
+        route.engineParameter = engineParameters::find (id);
+        route.own = id == "rndrg_f"    ? OwnParameter::randomRangeFilter
+                    : id == "rndrg_a"  ? OwnParameter::randomRangeAmp
+                    : id == "in_lock"  ? OwnParameter::inputLock
+                    : id == "out_lock" ? OwnParameter::outputLock
+                                       : OwnParameter::none;
+    }
+}
+
 void Kvvorel3_freeAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    engine->parameterChanged (parameterID, newValue);
+    const auto index = parameterLookup.indexOf (parameterID);
+    const auto route = index >= 0 ? parameterRoutes[(size_t) index] : ParameterRoute {};
+
+    engine->setParameter (route.engineParameter, newValue);
 
     if (! initialised)
         return;
 
-    if (parameterID == "rndrg_f")
-        randomRangeFilterSquared = newValue * newValue;
-    else if (parameterID == "rndrg_a")
-        randomRangeAmpSquared = newValue * newValue;
-    else if (parameterID == "in_lock")
-        inputLocked = newValue > 0.0f;
-    else if (parameterID == "out_lock")
-        outputLocked = newValue > 0.0f;
+    switch (route.own)
+    {
+        case OwnParameter::randomRangeFilter: randomRangeFilterSquared = newValue * newValue; break;
+        case OwnParameter::randomRangeAmp:    randomRangeAmpSquared = newValue * newValue; break;
+        case OwnParameter::inputLock:         inputLocked = newValue > 0.0f; break;
+        case OwnParameter::outputLock:        outputLocked = newValue > 0.0f; break;
+        case OwnParameter::none:              break;
+    }
 
     if (loadingState.load())
         return;
 
+    const auto now = juce::Time::getMillisecondCounter();
+
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        noteChange (juce::Time::getMillisecondCounter());
+        // Restarting the timers at the same millisecond again moves nothing,
+        // and a burst of changes (a host automating from this thread, a
+        // preset) would pay for two timer restarts per parameter.
+        if (countdownsIdle || now != lastChangeTime)
+            noteChange (now);
     }
     else
     {
-        deferredChangeTime = juce::Time::getMillisecondCounter();
-        deferredChangePending = true;
+        // The stamp first: the flag's release hands it over with it.
+        deferredChangeTime.store (now, std::memory_order_relaxed);
+        deferredChangePending.store (true, std::memory_order_release);
     }
 }
 
@@ -257,6 +287,7 @@ void Kvvorel3_freeAudioProcessor::noteChange (juce::uint32 changeTime)
         lastChangeTime = changeTime;
 
     anyChangeSeen = true;
+    countdownsIdle = false;
     const auto elapsedMs = (int) juce::jmin (now - lastChangeTime, (juce::uint32) 300);
     startTimer (presetModifiedTimer, juce::jmax (1, 300 - elapsedMs));
     startTimer (undoTransactionTimer, juce::jmax (1, 60 - elapsedMs));
@@ -293,6 +324,7 @@ void Kvvorel3_freeAudioProcessor::timerCallback (int timerID)
                 break;
 
             stopTimer (presetModifiedTimer);
+            countdownsIdle = true;
             markPresetModified();
             break;
 

@@ -2,7 +2,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+
 #include "core/KvParamBase.h"
+#include "core/ParameterIdLookup.h"
 #include "core/PluginSettingState.h"
 #include "engine/KvVorel3_MainEngine.h"
 
@@ -95,6 +98,29 @@ private:
     /** Hands a change stamped off the message thread to the timers; false if there was none. */
     bool takeDeferredChange();
 
+    // What each parameter is to parameterChanged, resolved once from its ID
+    // when the parameters are made: host automation calls it per parameter
+    // per block, on the audio thread.
+    enum class OwnParameter
+    {
+        none,
+        randomRangeFilter,
+        randomRangeAmp,
+        inputLock,
+        outputLock
+    };
+
+    struct ParameterRoute
+    {
+        EngineParameter engineParameter = EngineParameter::none;
+        OwnParameter own = OwnParameter::none;
+    };
+
+    void buildParameterRoutes();
+
+    ParameterIdLookup parameterLookup;
+    std::array<ParameterRoute, ParameterTable::numParameters> parameterRoutes;
+
     // Parameter changes made off the message thread (host automation) must not
     // touch the timers, which lock; they leave a time stamp for the message thread.
     std::atomic<juce::uint32> deferredChangeTime { 0 };
@@ -103,6 +129,8 @@ private:
     // Message thread only.
     juce::uint32 lastChangeTime = 0;
     bool anyChangeSeen = false;
+    // No countdown runs (none started yet, or the last one has ended).
+    bool countdownsIdle = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Kvvorel3_freeAudioProcessor)
 };

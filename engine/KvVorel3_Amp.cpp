@@ -37,13 +37,18 @@ float KvVorel3_Amp::ampGainDb() const
 
 void KvVorel3_Amp::parameterChanged (const juce::String& parameterID, float value)
 {
+    setParameter (engineParameters::find (parameterID), value);
+}
+
+void KvVorel3_Amp::setParameter (EngineParameter parameter, float value)
+{
     // A non-finite value would stick in the gain ramp for good.
     if (! std::isfinite (value))
         return;
 
-    if (parameterID == "filt_amp")
+    if (parameter == EngineParameter::filtAmp)
         ampValue.store (value, std::memory_order_relaxed);
-    else if (parameterID == "filt_pan")
+    else if (parameter == EngineParameter::filtPan)
         panValue.store (value, std::memory_order_relaxed);
 }
 

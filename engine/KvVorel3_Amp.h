@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "engine/EngineParameter.h"
 #include "engine/KvMod_ModBufHandler.h"
 
 /** The amp/pan stage after the equaliser: sets the level of the filtered
@@ -27,6 +28,9 @@ public:
 
     /** "filt_amp" and "filt_pan", 0..1. Any thread. */
     void parameterChanged (const juce::String& parameterID, float value);
+
+    /** The same for a parameter resolved beforehand; any other changes nothing. */
+    void setParameter (EngineParameter parameter, float value);
 
     /** Channel 0 is left, channel 1 right; the modulation sources are not read. */
     void process (const juce::dsp::ProcessContextReplacing<float>& context,

@@ -159,51 +159,45 @@ void KvVorel3_FilterModeEngine_Reso::buildModulationLanes (const juce::AudioBuff
 
 void KvVorel3_FilterModeEngine_Reso::parameterChanged (const juce::String& parameterID, float value)
 {
+    const auto parameter = engineParameters::find (parameterID);
+
+    if (engineParameters::isBetween (parameter, EngineParameter::resoMode, EngineParameter::resoEnvfGain))
+        setParameter (parameter, value);
+    else if (std::isfinite (value))
+        setModulationDepth (parameterID, value);
+}
+
+void KvVorel3_FilterModeEngine_Reso::setParameter (EngineParameter parameter, float value)
+{
     if (! std::isfinite (value))
         return;
 
     constexpr auto relaxed = std::memory_order_relaxed;
+    using P = EngineParameter;
 
-    if (parameterID == "reso_mode")
-        resoMode.store ((int) value, relaxed);
-    else if (parameterID == "reso_bp1")
-        cutoffTargets[0].store (value, relaxed);
-    else if (parameterID == "reso_bp2")
-        cutoffTargets[1].store (value, relaxed);
-    else if (parameterID == "reso_bp3")
-        cutoffTargets[2].store (value, relaxed);
-    else if (parameterID == "reso_cfsmooth")
-        cutoffSmoothTime.store (resoCutoffSmoothTime (value), relaxed);
-    else if (parameterID == "reso_reso")
-        rawReso.store (value, relaxed);
-    else if (parameterID == "reso_sprd")
-        rawSpread.store (value, relaxed);
-    else if (parameterID == "reso_lfo_dep")
-        rawLfoDepth.store (value, relaxed);
-    else if (parameterID == "reso_envf_dep")
-        envDepth.store (2.0f * value - 1.0f, relaxed);
-    else if (parameterID == "reso_drive_onoff")
-        driveOn.store (value > 0.0f, relaxed);
-    else if (parameterID == "reso_drive_drive")
-        rawDrive.store (value, relaxed);
-    else if (parameterID == "reso_lfo_wave")
-        lfoWave.store ((int) value, relaxed);
-    else if (parameterID == "reso_lfo_rate")
-        rawLfoRate.store (value, relaxed);
-    else if (parameterID == "reso_lfo_syncrate")
-        lfoSyncDivision.store ((int) value, relaxed);
-    else if (parameterID == "reso_lfo_sync")
-        lfoSyncOn.store (value > 0.0f, relaxed);
-    else if (parameterID == "reso_lfo_phase")
-        lfoPhaseOffset.store (juce::jlimit (0.0f, 0.9999f, value), relaxed);
-    else if (parameterID == "reso_envf_atk")
-        envAttack.store (value, relaxed);
-    else if (parameterID == "reso_envf_rel")
-        envRelease.store (value, relaxed);
-    else if (parameterID == "reso_envf_gain")
-        envGain.store (value, relaxed);
-    else
-        setModulationDepth (parameterID, value);
+    switch (parameter)
+    {
+        case P::resoMode:        resoMode.store ((int) value, relaxed); break;
+        case P::resoBp1:         cutoffTargets[0].store (value, relaxed); break;
+        case P::resoBp2:         cutoffTargets[1].store (value, relaxed); break;
+        case P::resoBp3:         cutoffTargets[2].store (value, relaxed); break;
+        case P::resoCfSmooth:    cutoffSmoothTime.store (resoCutoffSmoothTime (value), relaxed); break;
+        case P::resoReso:        rawReso.store (value, relaxed); break;
+        case P::resoSprd:        rawSpread.store (value, relaxed); break;
+        case P::resoLfoDep:      rawLfoDepth.store (value, relaxed); break;
+        case P::resoEnvfDep:     envDepth.store (2.0f * value - 1.0f, relaxed); break;
+        case P::resoDriveOnOff:  driveOn.store (value > 0.0f, relaxed); break;
+        case P::resoDriveDrive:  rawDrive.store (value, relaxed); break;
+        case P::resoLfoWave:     lfoWave.store ((int) value, relaxed); break;
+        case P::resoLfoRate:     rawLfoRate.store (value, relaxed); break;
+        case P::resoLfoSyncRate: lfoSyncDivision.store ((int) value, relaxed); break;
+        case P::resoLfoSync:     lfoSyncOn.store (value > 0.0f, relaxed); break;
+        case P::resoLfoPhase:    lfoPhaseOffset.store (juce::jlimit (0.0f, 0.9999f, value), relaxed); break;
+        case P::resoEnvfAtk:     envAttack.store (value, relaxed); break;
+        case P::resoEnvfRel:     envRelease.store (value, relaxed); break;
+        case P::resoEnvfGain:    envGain.store (value, relaxed); break;
+        default: break;
+    }
 }
 
 void KvVorel3_FilterModeEngine_Reso::applyParameters()
@@ -519,5 +513,6 @@ void KvVorel3_FilterModeEngine_Reso::process (const juce::dsp::ProcessContextRep
     {
         reset();
         block.clear();
+        ++nonFiniteRecoveries;
     }
 }

@@ -127,27 +127,40 @@ float KvVorel3_FilterModeEngine_SVF::svfCutoffSmoothTime (float x)
 
 void KvVorel3_FilterModeEngine_SVF::parameterChanged (const juce::String& parameterID, float value)
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
+    const auto parameter = engineParameters::find (parameterID);
 
-    if (parameterID == "svf_cf")                 cutoffTarget.store (value, relaxed);
-    else if (parameterID == "svf_reso")          rawReso.store (value, relaxed);
-    else if (parameterID == "svf_mode")          rawMode.store (value, relaxed);
-    else if (parameterID == "svf_drive")         rawDrive.store (value, relaxed);
-    else if (parameterID == "svf_offset")        rawOffset.store (value, relaxed);
-    else if (parameterID == "svf_drive_prepost") drivePost.store (value > 0.0f, relaxed);
-    else if (parameterID == "svf_cf_smth")       cutoffSmoothTime.store (svfCutoffSmoothTime (value), relaxed);
-    else if (parameterID == "svf_offset_range")  offsetRange.store (juce::jlimit (1.0f, 3.0f, value + 1.0f), relaxed);
-    else if (parameterID == "svf_lfo_wave")      lfoWave.store ((int) value, relaxed);
-    else if (parameterID == "svf_lfo_rate")
+    if (engineParameters::isBetween (parameter, EngineParameter::svfMode, EngineParameter::svfLfoDepth))
+        setParameter (parameter, value);
+    else
+        setModulationDepth (parameterID, value);
+}
+
+void KvVorel3_FilterModeEngine_SVF::setParameter (EngineParameter parameter, float value)
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    using P = EngineParameter;
+
+    switch (parameter)
     {
-        rawLfoRate.store (value, relaxed);
-        freeLfoRateHz.store (freeRate (value), relaxed);
+        case P::svfCf:           cutoffTarget.store (value, relaxed); break;
+        case P::svfReso:         rawReso.store (value, relaxed); break;
+        case P::svfMode:         rawMode.store (value, relaxed); break;
+        case P::svfDrive:        rawDrive.store (value, relaxed); break;
+        case P::svfOffset:       rawOffset.store (value, relaxed); break;
+        case P::svfDrivePrePost: drivePost.store (value > 0.0f, relaxed); break;
+        case P::svfCfSmth:       cutoffSmoothTime.store (svfCutoffSmoothTime (value), relaxed); break;
+        case P::svfOffsetRange:  offsetRange.store (juce::jlimit (1.0f, 3.0f, value + 1.0f), relaxed); break;
+        case P::svfLfoWave:      lfoWave.store ((int) value, relaxed); break;
+        case P::svfLfoRate:
+            rawLfoRate.store (value, relaxed);
+            freeLfoRateHz.store (freeRate (value), relaxed);
+            break;
+        case P::svfLfoSyncRate:  lfoDivision.store ((int) value, relaxed); break;
+        case P::svfLfoSync:      lfoSync.store (value > 0.0f, relaxed); break;
+        case P::svfLfoPhase:     lfoPhaseOffset.store (juce::jlimit (0.0f, 0.9999f, value), relaxed); break;
+        case P::svfLfoDepth:     lfoDepth.store ((value - 0.5f) * 2.0f, relaxed); break;
+        default: break;
     }
-    else if (parameterID == "svf_lfo_syncrate")  lfoDivision.store ((int) value, relaxed);
-    else if (parameterID == "svf_lfo_sync")      lfoSync.store (value > 0.0f, relaxed);
-    else if (parameterID == "svf_lfo_phase")     lfoPhaseOffset.store (juce::jlimit (0.0f, 0.9999f, value), relaxed);
-    else if (parameterID == "svf_lfo_depth")     lfoDepth.store ((value - 0.5f) * 2.0f, relaxed);
-    else                                         setModulationDepth (parameterID, value);
 }
 
 void KvVorel3_FilterModeEngine_SVF::applyParameters()
@@ -267,10 +280,13 @@ void KvVorel3_FilterModeEngine_SVF::processChunk (juce::dsp::AudioBlock<float> b
     oversampler->processSamplesDown (block);
     block.multiplyBy (2.0f);
 
-    // Non-finite input would otherwise ring in the filter and oversampler forever.
+    // Non-finite samples would otherwise ring in the filter and oversampler
+    // forever; the block they spoilt is silence.
     if (filter->hasNonFiniteState() || containsNonFinite (block, (size_t) n))
     {
         filter->clearStates();
         oversampler->reset();
+        block.clear();
+        ++nonFiniteRecoveries;
     }
 }

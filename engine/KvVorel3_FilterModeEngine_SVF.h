@@ -29,6 +29,7 @@ public:
                   bool hostIsPlaying,
                   int numSamples) override;
     void parameterChanged (const juce::String& parameterID, float value) override;
+    void setParameter (EngineParameter parameter, float value) override;
     void setModulationBuffer (float* const* laneChannels, int samplesPerLane, int numLanes) override;
     void initialise() override;
     void buildModulationLanes (const juce::AudioBuffer<float>& sources, int numSamples) override;

@@ -8,6 +8,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/EngineParameter.h"
 #include "engine/KvMod_ModBufHandler.h"
 
 /** The interface through which the main engine drives its two filter-mode
@@ -69,6 +70,13 @@ public:
     /** A parameter change, value in the parameter's own units. Any thread. */
     virtual void parameterChanged (const juce::String& parameterID, float value) = 0;
 
+    /** The same for a parameter resolved beforehand; one this engine does not
+        own changes nothing. Any thread. */
+    virtual void setParameter (EngineParameter parameter, float value) = 0;
+
+    /** How often this engine found non-finite samples inside and started afresh (audio thread). */
+    int getNonFiniteRecoveries() const noexcept { return nonFiniteRecoveries; }
+
     /** Binds the lanes to the main engine's lane buffer. */
     virtual void setModulationBuffer (float* const* /*laneChannels*/, int /*samplesPerLane*/, int /*numLanes*/) {}
 
@@ -113,6 +121,7 @@ protected:
 
     std::array<ModulationDepth, numModulationLanes> modulationDepths;
     std::array<bool, numModulationLanes> servedTargets {};
+    int nonFiniteRecoveries = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvVorel3_FilterMode_Base)
 };

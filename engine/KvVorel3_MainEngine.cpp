@@ -66,12 +66,22 @@ bool replaceNonFinite (juce::dsp::AudioBlock<float>& block)
 
     return found;
 }
+
+// About +380 dBFS: far beyond any real signal, yet every gain of the chain
+// together (levels, resonance, equaliser, amp) stays far below the float range.
+constexpr float inputCeiling = 1.0e19f;
+
+/** Non-finite input as silence, and finite input kept where no stage can overflow. */
+void sanitiseInput (juce::dsp::AudioBlock<float>& block)
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        nonFiniteSamples::replaceWithZeroAndClamp (block.getChannelPointer (ch), block.getNumSamples(), inputCeiling);
+}
 } // namespace
 
 KvVorel3_MainEngine::KvVorel3_MainEngine()
 {
     initialise();
-    buildParameterGroups();
     publishLevels();
     startTimer (meterIntervalMs);
 }
@@ -124,77 +134,77 @@ void KvVorel3_MainEngine::initialise()
     reset();
 }
 
-void KvVorel3_MainEngine::buildParameterGroups()
+void KvVorel3_MainEngine::parameterChanged (const juce::String& parameterID, float value)
 {
-    svfParameterIds = { "svf_mode", "svf_drive", "svf_cf", "svf_reso", "svf_offset", "svf_drive_prepost", "svf_cf_smth",
-                        "svf_offset_range", "svf_lfo_wave", "svf_lfo_rate", "svf_lfo_syncrate", "svf_lfo_sync", "svf_lfo_phase",
-                        "svf_lfo_depth" };
-    resoParameterIds = { "reso_mode", "reso_bp1", "reso_bp2", "reso_bp3", "reso_cfsmooth", "reso_reso", "reso_sprd",
-                         "reso_lfo_dep", "reso_envf_dep", "reso_drive_onoff", "reso_drive_drive", "reso_lfo_wave",
-                         "reso_lfo_rate", "reso_lfo_syncrate", "reso_lfo_sync", "reso_lfo_phase", "reso_envf_atk",
-                         "reso_envf_rel", "reso_envf_gain" };
-    eqParameterIds = { "eq_low_g", "eq_low_f", "eq_mid_g", "eq_mid_f", "eq_hi_g", "eq_hi_f" };
-    ampParameterIds = { "filt_amp", "filt_pan", "filt_amp_m1", "filt_amp_m2", "filt_pan_m1", "filt_pan_m2" };
-    mainParameterIds = { "filt_mode", "filt_dw", "eq_on", "in_lev", "out_lev", "out_lim", "out_byp" };
+    setParameter (engineParameters::find (parameterID), value);
 }
 
-void KvVorel3_MainEngine::parameterChanged (const juce::String& parameterID, float value)
+void KvVorel3_MainEngine::setParameter (EngineParameter parameter, float value)
 {
     // A host can send anything; a non-finite value would poison every smoother it reaches.
     if (! std::isfinite (value))
         return;
 
-    if (svfParameterIds.contains (parameterID))
-    {
-        filterModeEngines.getUnchecked (0)->parameterChanged (parameterID, value);
-    }
-    else if (resoParameterIds.contains (parameterID))
-    {
-        filterModeEngines.getUnchecked (1)->parameterChanged (parameterID, value);
-    }
-    else if (eqParameterIds.contains (parameterID))
-    {
-        equaliser->parameterChanged (parameterID, value);
-    }
-    else if (ampParameterIds.contains (parameterID))
-    {
-        amp->parameterChanged (parameterID, value);
-    }
-    else if (parameterID == "filt_mode")
-    {
-        // Only engines 0 and 1 exist.
-        const auto index = (unsigned int) juce::jlimit (0, 1, (int) value);
-        auto current = engineSelection.load();
+    using P = EngineParameter;
+    using engineParameters::isBetween;
 
-        while (! engineSelection.compare_exchange_weak (current, ((current + 2u) & ~1u) | index))
+    if (isBetween (parameter, P::svfMode, P::svfLfoDepth))
+        filterModeEngines.getUnchecked (0)->setParameter (parameter, value);
+    else if (isBetween (parameter, P::resoMode, P::resoEnvfGain))
+        filterModeEngines.getUnchecked (1)->setParameter (parameter, value);
+    else if (isBetween (parameter, P::eqLowG, P::eqHiF))
+        equaliser->setParameter (parameter, value);
+    else if (isBetween (parameter, P::filtAmp, P::filtPan))
+        amp->setParameter (parameter, value);
+
+    switch (parameter)
+    {
+        case P::filtMode:
         {
+            // Only engines 0 and 1 exist. A value that selects the engine
+            // already selected is no switch: a host resending it every block
+            // must not reset the engine every block.
+            const auto index = (unsigned int) juce::jlimit (0, 1, (int) value);
+            auto current = engineSelection.load();
+
+            while ((current & 1u) != index && ! engineSelection.compare_exchange_weak (current, ((current + 2u) & ~1u) | index))
+            {
+            }
+
+            break;
         }
-    }
-    else if (parameterID == "filt_dw")
-    {
-        dryWetTarget = value;
-    }
-    else if (parameterID == "eq_on")
-    {
-        eqOn = value > 0.0f;
-        eqResetPending = true;
-    }
-    else if (parameterID == "in_lev")
-    {
-        inputLevelDb = value * 24.0f - 12.0f;
-    }
-    else if (parameterID == "out_lev")
-    {
-        outputLevelDb = value * 24.0f - 12.0f;
-    }
-    else if (parameterID == "out_lim")
-    {
-        limiterOn = value > 0.0f;
-        limiterClearPending = true;
-    }
-    else if (parameterID == "out_byp")
-    {
-        bypassTarget = value;
+
+        case P::filtDw:
+            dryWetTarget = value;
+            break;
+
+        case P::eqOn:
+            // Only a switch clears the filters; the same setting again changes nothing.
+            if (eqOn.exchange (value > 0.0f) != (value > 0.0f))
+                eqResetPending = true;
+
+            break;
+
+        case P::inLev:
+            inputLevelDb = value * 24.0f - 12.0f;
+            break;
+
+        case P::outLev:
+            outputLevelDb = value * 24.0f - 12.0f;
+            break;
+
+        case P::outLim:
+            if (limiterOn.exchange (value > 0.0f) != (value > 0.0f))
+                limiterClearPending = true;
+
+            break;
+
+        case P::outByp:
+            bypassTarget = value;
+            break;
+
+        default:
+            break;
     }
 }
 
@@ -295,6 +305,31 @@ void KvVorel3_MainEngine::reset()
     limiter.clear();
 }
 
+void KvVorel3_MainEngine::recoverFromNonFinite (KvVorel3_FilterMode_Base& activeEngine)
+{
+    // Only what this block ran through, at the cost of about one block: the
+    // dry delay stores non-finite samples as silence, and clearing its half
+    // second per channel on every spoilt block cost several blocks' work.
+    ++nonFiniteRecoveries;
+    activeEngine.reset();
+    equaliser->reset();
+    amp->reset();
+    bypassCrossfadeGain.reset();
+    inputGain.reset();
+    outputGain.reset();
+    limiter.clear();
+}
+
+int KvVorel3_MainEngine::getNonFiniteRecoveries() const noexcept
+{
+    auto count = nonFiniteRecoveries;
+
+    for (auto* engine : filterModeEngines)
+        count += engine->getNonFiniteRecoveries();
+
+    return count;
+}
+
 void KvVorel3_MainEngine::readHostPosition (HostPosition& position)
 {
     position = {};
@@ -349,7 +384,7 @@ void KvVorel3_MainEngine::processChunk (juce::dsp::AudioBlock<float>& block, con
     const juce::dsp::ProcessContextReplacing<float> context (block);
 
     // Non-finite input would end up in every filter's state: it is taken as silence.
-    replaceNonFinite (block);
+    sanitiseInput (block);
 
     // One engine and one limiter/equaliser decision for the whole block.
     const auto selection = engineSelection.load();
@@ -502,9 +537,9 @@ void KvVorel3_MainEngine::processChunk (juce::dsp::AudioBlock<float>& block, con
     if (fadeInSmoother.isSmoothing())
         block.multiplyBy (fadeInSmoother.getNextValue());
 
-    // Nothing non-finite leaves the engine; a stage that produced it starts afresh.
+    // Nothing non-finite leaves the engine; the stages it passed start afresh.
     if (replaceNonFinite (block))
-        reset();
+        recoverFromNonFinite (engine);
 
     if (takeFlag (meterUpdateDue))
     {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 
+#include "engine/EngineParameter.h"
 #include "engine/KvProcBase.h"
 #include "engine/KvVorel3_Amp.h"
 #include "engine/KvVorel3_FilterMode_Base.h"
@@ -37,7 +38,16 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
 
     void parameterChanged (const juce::String& parameterID, float value) override;
+
+    /** parameterChanged for a parameter resolved beforehand: what host
+        automation calls, on any thread. `none` changes nothing. */
+    void setParameter (EngineParameter parameter, float value);
+
     void reset() override;
+
+    /** How often a stage found non-finite samples inside the engine and
+        started afresh (audio thread; a finite input should never cause one). */
+    int getNonFiniteRecoveries() const noexcept;
 
     /** Values that share the engine's level sources (message thread). */
     juce::Value getInputLevelValue (int channel);
@@ -61,7 +71,7 @@ private:
         double bpm = 0.0;
     };
 
-    void buildParameterGroups();
+    void recoverFromNonFinite (KvVorel3_FilterMode_Base& engine);
     void applyParameterTargets();
     void readHostPosition (HostPosition& position);
     void processChunk (juce::dsp::AudioBlock<float>& block, const HostPosition& position, double ppqOffset);
@@ -120,8 +130,6 @@ private:
     std::atomic<bool> limiterClearPending { false };
     OutputLimiter limiter;
 
-    juce::StringArray svfParameterIds, resoParameterIds, eqParameterIds, ampParameterIds, mainParameterIds;
-
     std::atomic<float> bypassTarget { 0.0f };
     juce::LinearSmoothedValue<float> bypassSmoother;
     juce::AudioBuffer<float> bypassBuffer;
@@ -149,6 +157,8 @@ private:
 
     juce::LinearSmoothedValue<float> fadeInSmoother;
     int transportSampleCount = 0;
+
+    int nonFiniteRecoveries = 0; // audio thread
 
     float lastHostPosition = 0.0f;
     bool lastHostPlaying = false;

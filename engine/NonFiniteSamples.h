@@ -48,4 +48,14 @@ inline bool replaceWithZero (float* data, size_t n) noexcept
 
     return found != 0;
 }
+/** replaceWithZero, and every finite sample limited to -ceiling..ceiling. */
+inline bool replaceWithZeroAndClamp (float* data, size_t n, float ceiling) noexcept
+{
+    const auto found = replaceWithZero (data, n);
+
+    for (size_t i = 0; i < n; ++i)
+        data[i] = data[i] < -ceiling ? -ceiling : (data[i] > ceiling ? ceiling : data[i]);
+
+    return found;
+}
 } // namespace nonFiniteSamples

@@ -27,10 +27,21 @@ public:
         constexpr auto twoPi = juce::MathConstants<float>::twoPi;
 
         if (x > juce::MathConstants<float>::pi || x < -juce::MathConstants<float>::pi)
+        {
+            // From 2^23 turns on a float cannot tell one turn from the next: the
+            // phase is lost, and folding left values the fast sine turns into
+            // inf and NaN. Such input (or inf, NaN) shapes to silence.
+            if (! (std::abs (x) < foldLimit))
+                return 0.0f;
+
             x -= twoPi * roundHalfAway (x / twoPi);
+        }
 
         return x;
     }
+
+    /** 2^23 turns. */
+    static constexpr float foldLimit = 8388608.0f * juce::MathConstants<float>::twoPi;
 
     /** std::round without the library call (SSE2 has no rounding instruction):
         a call inside the filters' sample loops would make the compiler keep

@@ -94,20 +94,28 @@ void ThreeBandEq::clearStates()
 
 void ThreeBandEq::parameterChanged (const juce::String& parameterID, float value)
 {
-    const auto gainOf = [] (float v) { return decibelsToGain (v * 24.0f - 12.0f); };
+    setParameter (engineParameters::find (parameterID), value);
+}
 
-    if (parameterID == "eq_low_g")
-        gainTargets[low].store (gainOf (value), std::memory_order_relaxed);
-    else if (parameterID == "eq_mid_g")
-        gainTargets[mid].store (gainOf (value), std::memory_order_relaxed);
-    else if (parameterID == "eq_hi_g")
-        gainTargets[high].store (gainOf (value), std::memory_order_relaxed);
-    else if (parameterID == "eq_low_f")
-        frequencyTargets[low].store (curveLambdas::curveLogRange (value, bandLowerHz[low], bandUpperHz[low]), std::memory_order_relaxed);
-    else if (parameterID == "eq_mid_f")
-        frequencyTargets[mid].store (curveLambdas::curveLogRange (value, bandLowerHz[mid], bandUpperHz[mid]), std::memory_order_relaxed);
-    else if (parameterID == "eq_hi_f")
-        frequencyTargets[high].store (curveLambdas::curveLogRange (value, bandLowerHz[high], bandUpperHz[high]), std::memory_order_relaxed);
+void ThreeBandEq::setParameter (EngineParameter parameter, float value)
+{
+    using P = EngineParameter;
+    const auto gainOf = [] (float v) { return decibelsToGain (v * 24.0f - 12.0f); };
+    const auto storeFrequency = [this, value] (Band band)
+    {
+        frequencyTargets[band].store (curveLambdas::curveLogRange (value, bandLowerHz[band], bandUpperHz[band]), std::memory_order_relaxed);
+    };
+
+    switch (parameter)
+    {
+        case P::eqLowG: gainTargets[low].store (gainOf (value), std::memory_order_relaxed); break;
+        case P::eqMidG: gainTargets[mid].store (gainOf (value), std::memory_order_relaxed); break;
+        case P::eqHiG:  gainTargets[high].store (gainOf (value), std::memory_order_relaxed); break;
+        case P::eqLowF: storeFrequency (low); break;
+        case P::eqMidF: storeFrequency (mid); break;
+        case P::eqHiF:  storeFrequency (high); break;
+        default: break;
+    }
 }
 
 void ThreeBandEq::takeTargets()

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <vector>
 
+#include "engine/EngineParameter.h"
+
 /** The three-band equaliser after the dry/wet sum: a low peak, a mid peak and
     a high shelf in series, each with a gain of -12..+12 dB and a frequency
     inside the band's own range. Gain and frequency changes glide per block;
@@ -27,6 +29,9 @@ public:
     /** "eq_low_g", "eq_mid_g", "eq_hi_g", "eq_low_f", "eq_mid_f", "eq_hi_f",
         normalised 0..1. Safe from any thread; reaches the next block. */
     void parameterChanged (const juce::String& parameterID, float value);
+
+    /** The same for a parameter resolved beforehand; any other changes nothing. */
+    void setParameter (EngineParameter parameter, float value);
 
     /** Moves the smoothers one step, then runs the three bands in place. */
     void process (const juce::dsp::ProcessContextReplacing<float>& context);

@@ -2,6 +2,7 @@
 # Builds the benchmarks in Release and prints the cost of the audio path next
 # to the bare oversampler round trip, then what the editor costs a host in a
 # real window on a private X display (first paint, CPU idle and with audio).
+# The table also gives automation and huge-input recovery against the static defaults.
 # Extra arguments go to Google Benchmark (e.g. --benchmark_filter=48000/512).
 # KV_JOBS caps the build jobs on a shared machine; KV_BENCH_EDITOR=0 skips the editor part.
 set -euo pipefail

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "core/ParameterTable.h"
@@ -741,4 +743,64 @@ TEST_F (MainEngineTest, ComingBackFromFullyWetReplaysNoStaleDrySamples)
         loudest = std::max (loudest, std::abs (x));
 
     EXPECT_LT (loudest, 1.0e-6f);
+}
+
+TEST_F (MainEngineTest, FiniteInputOfAnyMagnitudeNeverTurnsNonFiniteInside)
+{
+    // A broken plug-in before this one can send any finite value. No stage may
+    // make inf or NaN of it: the guards inside would then restart stages and
+    // silence blocks. Both levels at maximum, no limiter to hide anything.
+    struct Setting
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> values; // in the parameters' own units
+    };
+
+    const std::vector<Setting> settings {
+        { "svf drive before, full resonance", { { "filt_mode", 0.0f }, { "svf_drive", 1.0f }, { "svf_reso", 1.0f } } },
+        { "svf drive after, high-pass", { { "filt_mode", 0.0f }, { "svf_drive_prepost", 1.0f }, { "svf_drive", 1.0f },
+                                          { "svf_reso", 1.0f }, { "svf_mode", 1.0f } } },
+        { "svf half dry, equaliser at +12 dB", { { "filt_mode", 0.0f }, { "filt_dw", 0.5f }, { "eq_on", 1.0f }, { "eq_low_g", 1.0f },
+                                                 { "eq_mid_g", 1.0f }, { "eq_hi_g", 1.0f }, { "out_byp", 0.5f } } },
+        { "reso drive, resonance, envelope", { { "filt_mode", 1.0f }, { "reso_drive_onoff", 1.0f }, { "reso_drive_drive", 1.0f },
+                                               { "reso_reso", 1.0f }, { "reso_envf_dep", 1.0f }, { "reso_envf_gain", 1.0f },
+                                               { "reso_lfo_dep", 1.0f } } },
+        { "reso without drive", { { "filt_mode", 1.0f }, { "reso_reso", 1.0f }, { "reso_sprd", 1.0f } } },
+    };
+
+    // Just past where the drive's fold loses the phase, then on to the largest float.
+    const float magnitudes[] { 1.0e4f, 6.0e7f, 1.0e20f, 1.0e30f, std::numeric_limits<float>::max() };
+
+    for (const auto& setting : settings)
+    {
+        for (const auto magnitude : magnitudes)
+        {
+            SCOPED_TRACE (juce::String (setting.name) + ", magnitude " + juce::String (magnitude));
+            KvVorel3_MainEngine fresh;
+            sendDefaults (fresh);
+            fresh.parameterChanged ("out_lim", 0.0f);
+            fresh.parameterChanged ("in_lev", 1.0f);
+            fresh.parameterChanged ("out_lev", 1.0f);
+
+            for (const auto& [id, value] : setting.values)
+                fresh.parameterChanged (id, value);
+
+            fresh.prepare ({ 48000.0, 64, 2 });
+            const auto source = noise();
+
+            for (int b = 0; b < 40; ++b)
+            {
+                juce::AudioBuffer<float> buffer (2, 64);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 64; ++i)
+                        buffer.setSample (ch, i, source (ch, b * 64 + i) < 0.0f ? -magnitude : magnitude);
+
+                juce::dsp::AudioBlock<float> block (buffer);
+                fresh.process (juce::dsp::ProcessContextReplacing<float> (block));
+            }
+
+            EXPECT_EQ (fresh.getNonFiniteRecoveries(), 0);
+        }
+    }
 }

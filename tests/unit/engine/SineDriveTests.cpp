@@ -75,3 +75,33 @@ TEST (SineDrive, BlockFormMatchesOneSampleForm)
     for (int i = 0; i < 37; ++i)
         EXPECT_TRUE (sameBits (data[i], expected[i])) << i;
 }
+
+TEST (SineDrive, ShapesInputOfAnyMagnitudeToAFiniteValueWithinTheNormalisedRange)
+{
+    // Beyond 2^23 turns the fold used to leave values the fast sine turns into inf or NaN.
+    const float cases[] { 1.0e3f, 5.0e7f, 5.3e7f, 1.0e8f, 16777216.0f * 7.0f, 1.0e20f, 1.0e30f, std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::infinity() };
+
+    for (const auto gain : { 1.0f, 30.0f })
+    {
+        const SineDrive drive (gain);
+
+        for (const auto magnitude : cases)
+        {
+            for (const auto x : { magnitude, -magnitude })
+            {
+                SCOPED_TRACE (juce::String (x) + ", gain " + juce::String (gain));
+                alignas (16) float lanes[4] { x, x, x, x };
+                drive.process (SimdFloat4::load (lanes)).store (lanes);
+                float block[5] { x, x, x, x, x };
+                drive.process (block, 5);
+
+                for (const auto y : { drive.processSample (x), lanes[0], block[4] })
+                {
+                    ASSERT_TRUE (std::isfinite (y));
+                    EXPECT_LE (std::abs (y), drive.norm * 1.0001f);
+                }
+            }
+        }
+    }
+}
