@@ -36,25 +36,79 @@ void KvParamBase::createParameters()
     }
 
     parameterTree->state = juce::ValueTree ("KV-Vorel3");
+
+    // The tree would flush parameter values into itself, and into the undo
+    // history, on a timer of its own, whenever that runs: also halfway through
+    // the values a restore on another thread sets. The processor's poll flushes
+    // instead, once values set elsewhere are in the tree. (A C-style cast is the
+    // one way to reach the tree's private Timer base.)
+    ((juce::Timer&) *parameterTree).stopTimer();
 }
 
 void KvParamBase::setParameterNormalised (int index, float v)
 {
     const auto found = rangeEnds.find (index);
     const float end = found != rangeEnds.end() ? found->second : 0.0f;
+    const auto value = heldValueFor (index, v * end);
+
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // The tree and its undo manager belong to the message thread. The
+        // parameter's own value is atomic, and setting it tells its listeners
+        // (the engine among them), so it is in force for the next block.
+        auto* parameter = parameterTree->getParameter (parameterIds[index]);
+        parameter->setValue (parameter->convertTo0to1 (value));
+        parametersSetElsewhere.fetch_or (juce::uint64 { 1 } << index);
+        return;
+    }
 
     // A knob or the host writes the parameter itself, and the tree hears of it
-    // only on its own timer; flushed first, the tree never compares against a
+    // only on the poll; flushed first, the tree never compares against a
     // stale value and skips a write that would change the parameter.
+    const juce::ScopedLock lock (restoreLock);
+    syncParametersSetElsewhere();
+    parameterTree->getParameterAsValue (parameterIds[index]).setValue ((double) value);
+}
+
+void KvParamBase::syncParametersSetElsewhere()
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    // A restore on another thread finishes before its values are taken over.
+    const juce::ScopedLock lock (restoreLock);
+    const auto pending = parametersSetElsewhere.exchange (0);
+
+    if (pending != 0)
+    {
+        // Written into the tree outside the undo history before the flush
+        // below, so the flush finds nothing to record for them; the editor and
+        // the host hear of them here, on the message thread.
+        beginQuietChanges();
+
+        for (int i = 0; i < ParameterTable::numParameters; ++i)
+        {
+            if ((pending & (juce::uint64 { 1 } << i)) == 0)
+                continue;
+
+            auto* parameter = parameterTree->getParameter (parameterIds[i]);
+            const auto normalised = parameter->getValue();
+            parameterTree->state.getChildWithProperty ("id", parameterIds[i])
+                .setProperty ("value", parameter->convertFrom0to1 (normalised), nullptr);
+            parameter->sendValueChangedMessageToListeners (normalised);
+        }
+
+        endQuietChanges();
+    }
+
+    // Knob turns and host automation, into the transaction that is open.
     parameterTree->copyState();
-    parameterTree->getParameterAsValue (parameterIds[index]).setValue ((double) heldValueFor (index, v * end));
 }
 
 float KvParamBase::heldValueFor (int index, float value) const
 {
     // The tree must hold what the parameter will hold: an off-grid value is
-    // snapped by the parameter and written back by JUCE's tree on its own
-    // timer, as an undo step of its own once the transaction has closed.
+    // snapped by the parameter and written back by the tree at its next
+    // flush, as an undo step of its own once the transaction has closed.
     // Stable after one or two rounds through the parameter's own conversion.
     const auto* parameter = parameterTree->getParameter (parameterIds[index]);
 
@@ -86,23 +140,27 @@ float KvParamBase::getParameterDefault (int index) const
 
 void KvParamBase::beginNewUndoTransaction()
 {
-    // Host automation reaches the tree (and the undo manager) only when JUCE's
-    // tree flushes on its own timer, up to half a second later; flushed now,
+    // Host automation reaches the tree (and the undo manager) only when the
+    // processor's poll flushes it; flushed now,
     // it joins the burst it belongs to rather than the next one.
     if (parameterTree != nullptr)
-        parameterTree->copyState();
+        syncParametersSetElsewhere();
 
     undoManager.beginNewTransaction();
 }
 
 void KvParamBase::undo()
 {
+    syncParametersSetElsewhere();
+
     if (undoManager.canUndo())
         undoManager.undo();
 }
 
 void KvParamBase::redo()
 {
+    syncParametersSetElsewhere();
+
     if (undoManager.canRedo())
         undoManager.redo();
 }

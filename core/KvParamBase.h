@@ -25,7 +25,16 @@ public:
     /** Creates the 52 host parameters from the table, in index order. */
     void createParameters();
 
+    /** Sets a parameter from any thread. On the message thread the change goes
+        through the tree and so joins the undo history; elsewhere it goes through
+        the parameter itself and reaches the tree later, on the message thread,
+        without an undo step. Either way it is in force from the next block. */
     void setParameterNormalised (int index, float v);
+
+    /** Message thread: brings the tree in line with the values set on other
+        threads since the last call, without recording them for undo, then
+        flushes knob turns and host automation into the open undo transaction. */
+    void syncParametersSetElsewhere();
     float getParameterNormalised (int index) const;
     float getParameterDefault (int index) const;
 
@@ -59,6 +68,13 @@ public:
     juce::Random randomizer;
     std::atomic<bool> inputLocked { false };
     std::atomic<bool> outputLocked { false };
+    // One whole restore at a time, whatever thread it runs on; never taken on the audio thread.
+    juce::CriticalSection restoreLock;
+
+protected:
+    /** Around changes that must not count as edits (no undo step, no preset mark). */
+    virtual void beginQuietChanges() {}
+    virtual void endQuietChanges() {}
 
 private:
     struct GroupEntry
@@ -70,6 +86,10 @@ private:
 
     void randomizeOrResetEntries (const GroupEntry* entries, size_t numEntries, bool reset, float spread);
     float heldValueFor (int index, float value) const;
+
+    // One bit per parameter index set off the message thread and not yet in the tree.
+    std::atomic<juce::uint64> parametersSetElsewhere { 0 };
+    static_assert (ParameterTable::numParameters <= 64);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvParamBase)
 };

@@ -67,8 +67,13 @@ void Kvvorel3_freeAudioProcessor::prepareToPlay (double sampleRate, int maximumE
 
     engine->prepare ({ sampleRate, (juce::uint32) maximumExpectedSamplesPerBlock, (juce::uint32) getTotalNumInputChannels() });
 
-    if (engine->getLatencySamples() != getLatencySamples())
-        setLatencySamples (engine->getLatencySamples());
+    // The host reads the latency right after prepare, so it is set here directly.
+    const auto latency = engine->getLatencySamples();
+    latencySeenByAudio = latency;
+    latencyToldToHost = latency;
+
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
 }
 
 void Kvvorel3_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -90,11 +95,12 @@ void Kvvorel3_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     if (buffer.getNumSamples() == 0)
         return;
 
-    if (engine->getLatencySamples() != getLatencySamples())
-        setLatencySamples (engine->getLatencySamples());
-
     juce::dsp::AudioBlock<float> block (buffer);
     engine->process (juce::dsp::ProcessContextReplacing<float> (block));
+
+    // Telling the host posts a message, which allocates and locks: the message
+    // thread does it on its next poll.
+    latencySeenByAudio.store (engine->getLatencySamples(), std::memory_order_relaxed);
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         juce::FloatVectorOperations::clip (buffer.getWritePointer (ch), buffer.getReadPointer (ch), -5.0f, 5.0f, buffer.getNumSamples());
@@ -135,8 +141,8 @@ void Kvvorel3_freeAudioProcessor::writeStateAttributes (juce::XmlElement& elemen
 {
     // The version goes through a float on purpose: "1.0.1" reads as 1.0.
     element.setAttribute ("pluginVersion", formatStateNumber (juce::String (JucePlugin_VersionString).getFloatValue()));
-    element.setAttribute ("presetName", presetNameValue.toString());
-    element.setAttribute ("lastPresetFolder", currentPresetPath);
+    element.setAttribute ("presetName", getPresetName());
+    element.setAttribute ("lastPresetFolder", getCurrentPresetPath());
 
     for (int i = 0; i < ParameterTable::numParameters; ++i)
         element.setAttribute (parameterIds[i], formatStateNumber (getParameterNormalised (i)));
@@ -156,11 +162,12 @@ void Kvvorel3_freeAudioProcessor::restoreStateFromXml (const juce::XmlElement* e
     if (element == nullptr || ! element->getTagName().equalsIgnoreCase (stateTag))
         return;
 
-    loadingState = true;
+    const juce::ScopedLock lock (restoreLock);
+    ++loadingState;
 
     setPresetName (element->getStringAttribute ("presetName"));
     juce::ignoreUnused (readStateNumber (element->getStringAttribute ("pluginVersion")));
-    currentPresetPath = element->getStringAttribute ("lastPresetFolder");
+    setCurrentPresetPath (element->getStringAttribute ("lastPresetFolder"));
 
     // The locks are taken once: the document may switch them while it loads.
     const bool honourLocks = ! firstStateRead.load();
@@ -180,7 +187,7 @@ void Kvvorel3_freeAudioProcessor::restoreStateFromXml (const juce::XmlElement* e
     }
 
     firstStateRead = false;
-    loadingState = false;
+    --loadingState;
 }
 
 void Kvvorel3_freeAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -293,6 +300,17 @@ void Kvvorel3_freeAudioProcessor::noteChange (juce::uint32 changeTime)
     startTimer (undoTransactionTimer, juce::jmax (1, 60 - elapsedMs));
 }
 
+void Kvvorel3_freeAudioProcessor::takeOverFromOtherThreads()
+{
+    syncParametersSetElsewhere();
+    handOverPresetName();
+
+    const auto latency = latencySeenByAudio.load();
+
+    if (latency != latencyToldToHost.exchange (latency))
+        setLatencySamples (latency);
+}
+
 bool Kvvorel3_freeAudioProcessor::takeDeferredChange()
 {
     if (! deferredChangePending.exchange (false))
@@ -317,6 +335,7 @@ void Kvvorel3_freeAudioProcessor::timerCallback (int timerID)
 
         case deferredChangeTimer:
             takeDeferredChange();
+            takeOverFromOtherThreads();
             break;
 
         case presetModifiedTimer:

@@ -93,6 +93,13 @@ private:
         clearUndoHistoryTimer = 3
     };
 
+    void beginQuietChanges() override { ++loadingState; }
+    void endQuietChanges() override { --loadingState; }
+
+    /** Message thread: takes over what other threads left for it (parameter
+        values for the tree, the preset name, a new latency for the host). */
+    void takeOverFromOtherThreads();
+
     /** Starts timers 0 and 2 counting from the latest change seen so far. */
     void noteChange (juce::uint32 changeTime);
     /** Hands a change stamped off the message thread to the timers; false if there was none. */
@@ -125,6 +132,10 @@ private:
     // touch the timers, which lock; they leave a time stamp for the message thread.
     std::atomic<juce::uint32> deferredChangeTime { 0 };
     std::atomic<bool> deferredChangePending { false };
+
+    // The engine's latency as of the latest block, and what the host was last told.
+    std::atomic<int> latencySeenByAudio { 0 };
+    std::atomic<int> latencyToldToHost { 0 };
 
     // Message thread only.
     juce::uint32 lastChangeTime = 0;

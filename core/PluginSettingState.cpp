@@ -135,10 +135,51 @@ void PluginSettingState::setWindowSize (int width, int height)
 
 void PluginSettingState::markPresetModified()
 {
-    const auto name = presetNameValue.toString();
+    handOverPresetName();
+    const auto name = getPresetName();
 
     if (! name.containsChar ('*'))
-        presetNameValue = name + "*";
+        setPresetName (name + "*");
+}
+
+void PluginSettingState::setPresetName (const juce::String& name)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (presetLock);
+        presetName = name;
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        presetNameValue = name;
+    else
+        presetNamePending = true;
+}
+
+juce::String PluginSettingState::getPresetName() const
+{
+    const juce::SpinLock::ScopedLockType lock (presetLock);
+    return presetName;
+}
+
+bool PluginSettingState::handOverPresetName()
+{
+    if (! presetNamePending.exchange (false))
+        return false;
+
+    presetNameValue = getPresetName();
+    return true;
+}
+
+void PluginSettingState::setCurrentPresetPath (const juce::String& path)
+{
+    const juce::SpinLock::ScopedLockType lock (presetLock);
+    currentPresetPath = path;
+}
+
+juce::String PluginSettingState::getCurrentPresetPath() const
+{
+    const juce::SpinLock::ScopedLockType lock (presetLock);
+    return currentPresetPath;
 }
 
 void PluginSettingState::choosePresetFolder()

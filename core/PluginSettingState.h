@@ -21,12 +21,19 @@ public:
     std::pair<int, int> getWindowSize() const;
     void setWindowSize (int width, int height);
 
+    /** Message thread: the editor's view of the preset name. */
     void markPresetModified();
-    void setPresetName (const juce::String& name) { presetNameValue = name; }
     juce::Value getPresetNameValue() { return juce::Value (presetNameValue); }
 
-    void setCurrentPresetPath (const juce::String& path) { currentPresetPath = path; }
-    juce::String getCurrentPresetPath() const { return currentPresetPath; }
+    /** Any thread: the name reaches the editor's value on the message thread. */
+    void setPresetName (const juce::String& name);
+    juce::String getPresetName() const;
+    /** Message thread: shows a name set on another thread; false if there was none. */
+    bool handOverPresetName();
+
+    /** Any thread. */
+    void setCurrentPresetPath (const juce::String& path);
+    juce::String getCurrentPresetPath() const;
     void setLastSaveFolder (const juce::String& path) { lastSaveFolder = path; }
     juce::String getLastSaveFolder() const { return lastSaveFolder; }
     juce::String getPresetFolderPath() const { return presetFolderValue.toString(); }
@@ -52,9 +59,7 @@ public:
     SettingsFile appProperties;
     std::atomic<bool> playHeadHandedOver { false };
     bool openGlOn = false;
-    juce::String currentPresetPath;
     juce::String lastSaveFolder;
-    juce::Value presetNameValue { juce::var ("Preset") };
     juce::Value presetFolderValue;
     int windowWidth = 838, windowHeight = 301;
     int defaultWindowWidth = 838, defaultWindowHeight = 301;
@@ -62,9 +67,18 @@ public:
     juce::String stateTag { "KVVOREL3FREE" };
     // Read on whatever thread changes a parameter while a state loads.
     std::atomic<bool> firstStateRead { true };
-    std::atomic<bool> loadingState { false };
+    // How many restores (or tree catch-ups) are running: their changes are no edits.
+    std::atomic<int> loadingState { 0 };
 
 private:
+    // A host may save or restore state on any thread; the Value (and the
+    // editor listening to it) belongs to the message thread.
+    juce::Value presetNameValue { juce::var ("Preset") };
+    mutable juce::SpinLock presetLock;
+    juce::String presetName { "Preset" };
+    juce::String currentPresetPath;
+    std::atomic<bool> presetNamePending { false };
+
     static juce::PropertiesFile::Options settingsFileOptions();
 
     std::unique_ptr<juce::FileChooser> activeChooser;

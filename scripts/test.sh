@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: unit tests, host tests that load the built
 # VST3 and VST2 modules, valgrind over the host tests, the ThreadSanitizer
-# concurrency build, the unit tests under AddressSanitizer and the bounded
-# fuzz runs. Stops at the first failing
+# concurrency build, the unit tests under AddressSanitizer, the stress runs
+# under both sanitizers and the bounded fuzz runs. Stops at the first failing
 # stage; always ends with "Summary: N passed, M failed" counted from what ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -140,6 +140,36 @@ asan_unit_tests() {
     unset ASAN_OPTIONS
 }
 
+# Every thread a busy host uses, at once (audio with random block sizes,
+# automation, state calls on a thread of their own and on the message thread,
+# edits, the editor opening and closing), on the processor and on the built
+# VST3 and VST2, under ThreadSanitizer and AddressSanitizer: no report, no
+# allocation in any process call, no non-finite sample. KV_STRESS_SECONDS per
+# run (20 by default). The VST2 runs under AddressSanitizer only with
+# KV_STRESS_ASAN_VST2=1, once JUCE's VST2 pin properties no longer overflow.
+stress_runs() {
+    local home
+    make_temp_dir home
+    export KV_STRESS_SECONDS="${KV_STRESS_SECONDS:-20}"
+    local asan_filter='-*VST2*'
+    [ "${KV_STRESS_ASAN_VST2:-0}" = 1 ] && asan_filter='*'
+
+    cmake --build build/tsan --parallel "$JOBS" --target kv_stress_processor kv_stress_hosted
+    cmake --build build/asan --parallel "$JOBS" --target kv_stress_processor kv_stress_hosted
+
+    # Races inside JUCE's own wrappers and hosting code are named in the suppressions file.
+    local tsan="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/stress/tsan-juce.supp"
+    HOME="$home" TSAN_OPTIONS="$tsan" \
+        run_gtest scripts/with-display.sh build/tsan/tests/stress/kv_stress_processor
+    HOME="$home" TSAN_OPTIONS="$tsan" \
+        run_gtest scripts/with-display.sh build/tsan/tests/stress/kv_stress_hosted_artefacts/RelWithDebInfo/kv_stress_hosted
+    HOME="$home" ASAN_OPTIONS="halt_on_error=1:detect_leaks=0" \
+        run_gtest scripts/with-display.sh build/asan/tests/stress/kv_stress_processor
+    HOME="$home" ASAN_OPTIONS="halt_on_error=1:detect_leaks=0" \
+        run_gtest scripts/with-display.sh build/asan/tests/stress/kv_stress_hosted_artefacts/Debug/kv_stress_hosted \
+        --gtest_filter="$asan_filter"
+}
+
 # The four fuzzers (state chunk, clipboard text, preset file, settings file),
 # each first over its regression inputs, then fuzzing from its seeds, all four
 # at once (scripts/fuzz.sh runs one). Findings go to build/fuzz/findings/.
@@ -191,4 +221,5 @@ stage "Real-window editor tests" window_tests
 stage "Host tests under valgrind (memcheck)" valgrind_host_tests
 stage "ThreadSanitizer build and concurrency tests" tsan_tests
 stage "AddressSanitizer build and unit tests" asan_unit_tests
+stage "Stress: every host thread at once, under both sanitizers" stress_runs
 stage "Fuzzing (bounded)" fuzz_runs

@@ -4,15 +4,16 @@
 #include <cstdlib>
 #include <new>
 
-#if defined (__SANITIZE_ADDRESS__)
- #define KV_ADDRESS_SANITIZER 1
+// Under either sanitizer the runtime owns malloc and operator new.
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+ #define KV_SANITIZER_OWNS_MALLOC 1
 #elif defined (__has_feature)
- #if __has_feature (address_sanitizer)
-  #define KV_ADDRESS_SANITIZER 1
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
+  #define KV_SANITIZER_OWNS_MALLOC 1
  #endif
 #endif
 
-#if KV_ADDRESS_SANITIZER
+#if KV_SANITIZER_OWNS_MALLOC
 // From the sanitizer runtime (GCC ships no header for it).
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
                                                           void (*) (const volatile void*));
@@ -89,9 +90,9 @@ std::size_t AllocationCounter::getLargestSize() const noexcept
 }
 } // namespace kvtest
 
-#if KV_ADDRESS_SANITIZER
+#if KV_SANITIZER_OWNS_MALLOC
 //==============================================================================
-// AddressSanitizer owns malloc and operator new; it reports every allocation
+// The sanitizer owns malloc and operator new; it reports every allocation
 // to a hook instead.
 namespace
 {

@@ -9,8 +9,8 @@ namespace kvtest
     The unit-test program replaces the global operator new/delete and wraps
     malloc, calloc, realloc and the aligned allocators, so every allocation
     is seen, whether from our code, JUCE or the standard library (under
-    AddressSanitizer, which owns the allocator, its allocation hook counts
-    them). Other threads are not counted. Scopes nest; each reports its own
+    AddressSanitizer or ThreadSanitizer, which own the allocator, their
+    allocation hook counts them). Other threads are not counted. Scopes nest; each reports its own
     count.
 */
 class AllocationCounter
