@@ -143,7 +143,7 @@ void PluginSettingState::markPresetModified()
 
 void PluginSettingState::choosePresetFolder()
 {
-    const auto startFolder = SafePath::toFile (getPresetFolderPath()).getParentDirectory();
+    const auto startFolder = SafePath::toPresetFolder (getPresetFolderPath()).getParentDirectory();
 
     auto onChosen = [this] (const juce::File& chosen)
     {
