@@ -552,7 +552,9 @@ TEST_F (PresetFileActionsTest, PlainSaveAfterAStrangersStateOnlyWritesOverAPrese
         {
             EXPECT_EQ (dialogs.questions[0].message, "Overwrite existing file?\n" + lead.getFullPathName());
         }
-        EXPECT_EQ (entryElement (target)->getStringAttribute ("filt_dw"), "0.25000000000000000000");
+        const auto element = entryElement (target);
+        ASSERT_NE (element, nullptr);
+        EXPECT_EQ (element->getStringAttribute ("filt_dw"), "0.25000000000000000000");
     }
 }
 
@@ -571,7 +573,9 @@ TEST_F (PresetFileActionsTest, NamesAsLongAsTheFileSystemAllowsSaveAndRewrite)
     actions.savePreset (false);
     EXPECT_TRUE (dialogs.messages.empty());
     EXPECT_EQ (presets.listNames(), juce::StringArray (longName + ".zip"));
-    EXPECT_EQ (entryElement (zipFile)->getStringAttribute ("filt_dw"), "0.25000000000000000000");
+    const auto element = entryElement (zipFile);
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getStringAttribute ("filt_dw"), "0.25000000000000000000");
 }
 
 TEST_F (PresetFileActionsTest, SaveAsRefusesANameTheBrowserWouldHideAndSaysWhy)
@@ -626,7 +630,9 @@ TEST_F (PresetFileActionsTest, SavingOverALinkRewritesTheFileItLeadsToAndKeepsTh
         EXPECT_TRUE (dialogs.messages.empty());
         EXPECT_TRUE (link.isSymbolicLink());
         EXPECT_EQ (link.getLinkedTarget(), real);
-        EXPECT_EQ (entryElement (real)->getStringAttribute ("filt_dw").getFloatValue(), c.value);
+        const auto element = entryElement (real);
+        ASSERT_NE (element, nullptr);
+        EXPECT_EQ (element->getStringAttribute ("filt_dw").getFloatValue(), c.value);
         EXPECT_EQ (presets.listNames(), juce::StringArray ("Lead.zip"));
         EXPECT_EQ (library.listNames(), juce::StringArray ("Real.zip"));
     }
