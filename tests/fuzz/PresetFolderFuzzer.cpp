@@ -86,9 +86,9 @@ std::string nameFrom (Recipe& recipe, size_t length)
     return name.substr (0, 255);
 }
 
-std::string withZip (std::string name, bool zip)
+std::string withZip (const std::string& name, bool zip)
 {
-    return zip && name.size() <= 251 ? name + ".zip" : name;
+    return zip ? name.substr (0, 251) + ".zip" : name;
 }
 
 void failUnless (bool condition, const char* what)
@@ -135,13 +135,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         if (kind == 6) // as long as a name may be: up to 255 bytes
             name = (name + std::string (255, 'L')).substr (0, 200 + (size_t) recipe.next() % 56);
 
-        const auto path = parent + "/" + ((kind == 0 || kind == 6) ? name : withZip (name, zip));
+        const bool folder = kind == 0 || (kind == 6 && (flags & 1) == 0);
+        const auto path = parent + "/" + (folder ? name : withZip (name, zip));
 
         switch (kind)
         {
             case 0:
             case 6:
-                if ((kind == 0 || (flags & 1) == 0) && mkdir (path.c_str(), 0755) == 0)
+                if (folder && mkdir (path.c_str(), 0755) == 0)
                 {
                     folders.push_back (path);
                     break;
