@@ -11,6 +11,7 @@
   #define NOMINMAX
  #endif
  #include <windows.h>
+ #include <cwchar>
 #else
  #include <cstdlib>
  #include <dirent.h>
