@@ -246,7 +246,11 @@ PresetFolderScan::Result PresetFolderScan::scan (const juce::File& root, const j
             if (entry == nullptr)
                 return true;
 
-            const auto file = current.folder->folder.getChildFile (entry->name);
+            // Joined by hand: JUCE's getChildFile reads a name beginning with
+            // "~" as another user's home folder.
+            const auto& folderPath = current.folder->folder.getFullPathName();
+            const juce::File file (folderPath.endsWithChar (juce::File::getSeparatorChar()) ? folderPath + entry->name
+                                                                                           : folderPath + juce::File::getSeparatorChar() + entry->name);
 
             if (! entry->isDirectory)
             {

@@ -107,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         juce::MemoryOutputStream zip;
         juce::ZipFile::Builder builder;
         const auto text = processor.createStateXml()->toString();
-        builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 1, "p.kvpreset", {});
+        builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 1, "p.kvpreset",
+                          juce::Time (2024, 0, 1, 12, 0)); // the zip format counts years from 1980
         builder.writeToStream (zip, nullptr);
         return std::string (static_cast<const char*> (zip.getData()), zip.getDataSize());
     }();
@@ -150,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                 [[fallthrough]];
             case 1:
             {
-                const int fd = open (path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+                // Only where nothing is yet: a pipe of the same name would block the open.
+                const int fd = open (path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
                 if (fd >= 0)
                 {
                     const auto& content = (flags & 2) != 0 ? preset : std::string ("not an archive");

@@ -146,6 +146,8 @@ FOLDER_RECIPES = {
     "named-pipe": op(1, 0x82, b"A") + op(2, 0x80, b"B") + op(1, 0x82, b"C"),
     "link-loops": op(0, 0x00, b"Sub") + op(3, 0x01, b"up", 0) + op(4, 0x00, b"self", 0) + op(4, 0x01, b"dot", 1)
                   + op(4, 0x01, b"dotdot", 2) + op(5, 0x80, b"gone"),
+    # JUCE reads a child name beginning with "~" as a user's home folder.
+    "tilde-names": op(1, 0x82, b"~root") + op(0, 0x00, b"~") + op(1, 0x81, b"~"),
     # As long as the file system takes: a 255-byte folder and a 255-byte preset.
     "long-names": op(6, 0x00, b"D", 55) + op(6, 0x83, b"P", 55) + op(1, 0x81, b"inside"),
 }

@@ -170,3 +170,23 @@ TEST (PresetFolderScan, OnlyRegularFilesCountAsPresets)
     EXPECT_EQ (names, juce::StringArray ("linked.zip", "real.zip"));
     EXPECT_EQ (relativeFolders (result), juce::StringArray ("Sub"));
 }
+
+TEST (PresetFolderScan, NamesBeginningWithATildeStayInTheirFolder)
+{
+    // Paths joined by hand: getChildFile has the same reading of "~".
+    kvtest::TempFolder temp;
+    const auto root = temp.get().getFullPathName();
+    const juce::File file (root + "/~root.zip"), folder (root + "/~");
+    ASSERT_TRUE (file.replaceWithText ("x"));
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (juce::File (root + "/~/~.zip").replaceWithText ("x"));
+
+    const auto result = PresetFolderScan::scan (temp.get(), "*.zip");
+
+    ASSERT_EQ (result.root.presets.size(), 1u);
+    EXPECT_EQ (result.root.presets[0].file, file);
+    ASSERT_EQ (result.subFolders.size(), 1u);
+    EXPECT_EQ (result.subFolders[0].folder, folder);
+    ASSERT_EQ (result.subFolders[0].presets.size(), 1u);
+    EXPECT_TRUE (result.subFolders[0].presets[0].file.existsAsFile());
+}
