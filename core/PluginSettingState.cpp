@@ -184,7 +184,7 @@ juce::String PluginSettingState::getCurrentPresetPath() const
 
 void PluginSettingState::choosePresetFolder()
 {
-    const auto startFolder = SafePath::toFile (getPresetFolderPath()).getParentDirectory();
+    const auto startFolder = SafePath::toPresetFolder (getPresetFolderPath()).getParentDirectory();
 
     auto onChosen = [this] (const juce::File& chosen)
     {

@@ -1,5 +1,6 @@
 #include "core/PresetArchive.h"
 
+#include "core/DiskFile.h"
 #include "core/StrictUtf8.h"
 
 juce::Result PresetArchive::write (const juce::XmlElement& state, const juce::File& zipFile, const juce::String& entryName,
@@ -24,43 +25,28 @@ juce::Result PresetArchive::write (const juce::XmlElement& state, const juce::Fi
             return failure;
     }
 
-    // Hidden and not a ".zip", so a preset list never shows it.
-    const auto temp = folder.getNonexistentChildFile ("." + zipFile.getFileNameWithoutExtension() + "-saving", ".tmp", false);
-
+    // The bytes are checked on disk before they replace anything; a
+    // failed replace keeps the old preset.
+    switch (DiskFile::replaceWithData (zipFile, archive.getData(), archive.getDataSize()))
     {
-        juce::FileOutputStream out (temp, 16384);
-
-        if (out.openedOk())
-        {
-            out.write (archive.getData(), archive.getDataSize());
-            out.flush();
-        }
+        case DiskFile::Outcome::replaced:    return juce::Result::ok();
+        case DiskFile::Outcome::notReplaced: return juce::Result::fail ("The saved preset could not replace\n" + zipFile.getFullPathName()
+                                                                        + "\nThe earlier file is kept.");
+        case DiskFile::Outcome::notWritten:  break;
     }
 
-    // JUCE's file stream does not notice a short write (a full disk), so the
-    // file must read back whole before it may replace anything.
-    const bool complete = temp.getSize() == (juce::int64) archive.getDataSize()
-                          && readFirstEntry (temp) == juce::String::createStringFromData (xml.getData(), (int) xml.getDataSize());
-
-    if (complete && temp.replaceFileIn (zipFile))
-        return juce::Result::ok();
-
-    temp.deleteFile();
     return failure;
 }
 
 std::optional<juce::String> PresetArchive::readFirstEntry (const juce::File& zipFile)
 {
-    // JUCE's zip reader loads the whole tail of the file from the central
-    // directory on; no preset comes anywhere near this size.
-    if (! zipFile.existsAsFile() || zipFile.getSize() > maxArchiveSize)
+    // Read whole: no preset comes anywhere near this size, and a pipe or a
+    // device in its place is never waited on.
+    auto bytes = DiskFile::readRegularFile (zipFile, (size_t) maxArchiveSize);
+    if (! bytes.has_value())
         return std::nullopt;
 
-    auto input = std::make_unique<juce::FileInputStream> (zipFile);
-    if (! input->openedOk())
-        return std::nullopt;
-
-    juce::ZipFile archive (input.release(), true);
+    juce::ZipFile archive (new juce::MemoryInputStream (std::move (*bytes)), true);
     const auto* entry = archive.getEntry (0);
 
     if (entry == nullptr)
@@ -75,24 +61,24 @@ std::optional<juce::String> PresetArchive::readFirstEntry (const juce::File& zip
 
     // The sizes in the archive are only claims: never allocate from them, and
     // stop one byte past the limit however much the entry inflates to.
-    juce::MemoryBlock bytes;
+    juce::MemoryBlock entryBytes;
     char buffer[16384];
 
-    while (bytes.getSize() <= (size_t) maxEntrySize)
+    while (entryBytes.getSize() <= (size_t) maxEntrySize)
     {
-        const auto wanted = (int) juce::jmin ((juce::int64) sizeof (buffer), maxEntrySize + 1 - (juce::int64) bytes.getSize());
+        const auto wanted = (int) juce::jmin ((juce::int64) sizeof (buffer), maxEntrySize + 1 - (juce::int64) entryBytes.getSize());
         const auto n = stream->read (buffer, wanted);
 
         if (n <= 0)
             break;
 
-        bytes.append (buffer, (size_t) n);
+        entryBytes.append (buffer, (size_t) n);
     }
 
     // Text the reader would refuse is no document either; the caller still
     // learns that the archive had an entry.
-    const auto* data = static_cast<const char*> (bytes.getData());
-    const auto size = bytes.getSize();
+    const auto* data = static_cast<const char*> (entryBytes.getData());
+    const auto size = entryBytes.getSize();
 
     if (size == 0 || size > (size_t) maxEntrySize || ! StrictUtf8::isValid (data, size))
         return juce::String();

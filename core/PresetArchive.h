@@ -18,15 +18,17 @@ public:
     };
 
     /** Writes `state` as the only entry `entryName` of the archive `zipFile`.
-        The archive is built in a hidden file beside the target and moved over
-        it only when complete, so a failure leaves an earlier file as it was
-        and no partial file behind. */
+        The archive is built in a hidden file beside the target and renamed
+        over it only when it reads back whole, so a failure leaves an earlier
+        file as it was and no partial file behind. A link is written at the
+        file it leads to. */
     static juce::Result write (const juce::XmlElement& state, const juce::File& zipFile, const juce::String& entryName,
                                MissingFolder missingFolder);
 
     /** The text of the archive's first entry. Nothing when the file cannot be
         read as an archive or holds no entry; empty text when the entry cannot
-        be read, is larger than maxEntrySize or is not strict UTF-8 text. */
+        be read, is larger than maxEntrySize or is not strict UTF-8 text.
+        Only a regular file is read, and never by an open that can block. */
     static std::optional<juce::String> readFirstEntry (const juce::File& zipFile);
 
     /** A state document is a few kilobytes; an entry claiming more than this

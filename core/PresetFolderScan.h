@@ -48,12 +48,19 @@ public:
         bool complete = true;           // false when a bound cut the scan short
     };
 
-    /** Non-directory entries matching `wildcard` count as presets. A root
-        that is no folder gives an empty result. */
+    /** Regular files (links followed) matching `wildcard` count as presets;
+        pipes, devices and links that lead nowhere are left out, and so is
+        every name that is not well-formed text (strict UTF-8, or UTF-16
+        without unpaired surrogates on Windows). A root that is no folder
+        gives an empty result. */
     static Result scan (const juce::File& root, const juce::String& wildcard);
     static Result scan (const juce::File& root, const juce::String& wildcard, Limits limits);
 
     /** The path with every link and "." or ".." resolved; empty when the
-        file system cannot resolve it (it is missing, or not reachable). */
+        file system cannot resolve it (it is missing, or not reachable) or
+        when it is not well-formed text. */
     static juce::String realPathOf (const juce::File& file);
+
+    /** True when the UTF-16 text holds no NUL and no unpaired surrogate. */
+    static bool isWellFormedUtf16 (const char16_t* text, size_t length) noexcept;
 };

@@ -1,5 +1,6 @@
 #include "core/SettingsFile.h"
 
+#include "core/DiskFile.h"
 #include "core/UntrustedXml.h"
 
 namespace
@@ -19,7 +20,9 @@ void SettingsFile::open (const juce::File& fileToUse)
     clear();
     needsWriting = false;
 
-    const auto doc = UntrustedXml::parseFile (file);
+    // A pipe or a device under the file's name would hold up the instance.
+    const auto bytes = DiskFile::readRegularFile (file, UntrustedXml::maxDocumentBytes);
+    const auto doc = bytes.has_value() ? UntrustedXml::parse (bytes->getData(), bytes->getSize()) : nullptr;
 
     if (doc == nullptr || ! doc->hasTagName (fileTag))
         return;
@@ -67,8 +70,12 @@ bool SettingsFile::saveIfNeeded()
         e->setAttribute (valueAttribute, props.getAllValues()[i]);
     }
 
-    // JUCE writes through a temporary file that replaces the old one.
-    if (! doc.writeTo (file, {}))
+    // JUCE's own write misses a short write (a full disk) and then replaces
+    // the old file with the stump; this one replaces it only when whole.
+    juce::MemoryOutputStream text;
+    doc.writeTo (text, {});
+
+    if (DiskFile::replaceWithData (file, text.getData(), text.getDataSize()) != DiskFile::Outcome::replaced)
         return false;
 
     needsWriting = false;

@@ -13,7 +13,8 @@ class SettingsFile : public juce::PropertySet
 public:
     SettingsFile() : juce::PropertySet (false) {}
 
-    /** Reads `file`; a missing, unreadable or refused file leaves no values. */
+    /** Reads `file`; a missing, unreadable or refused file, or anything but a
+        regular file, leaves no values. */
     void open (const juce::File& file);
 
     /** The file given to open, or an empty File before that. */

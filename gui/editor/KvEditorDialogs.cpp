@@ -1,5 +1,7 @@
 #include "gui/editor/KvEditorDialogs.h"
 
+#include "gui/editor/KvFolderOpener.h"
+
 KvJuceEditorDialogs::KvJuceEditorDialogs (juce::Component& parentToUse)
     : parent (parentToUse)
 {
@@ -85,7 +87,7 @@ void KvJuceEditorDialogs::chooseFile (const juce::String& title, const juce::Fil
 
 bool KvJuceEditorDialogs::openFolder (const juce::File& folder)
 {
-    return folder.startAsProcess();
+    return KvFolderOpener::open (folder);
 }
 
 bool KvJuceEditorDialogs::openUrl (const juce::URL& url)

@@ -129,7 +129,7 @@ juce::PopupMenu KvMainMenuHandler::createPresetMenu (const juce::String& folder,
 
 void KvMainMenuHandler::addPresetFolderToMenu (juce::PopupMenu& menu, const juce::String& folder, const juce::String& currentPresetPath)
 {
-    const auto root = SafePath::toFile (folder);
+    const auto root = SafePath::toPresetFolder (folder);
     if (! root.isDirectory())
         return;
 

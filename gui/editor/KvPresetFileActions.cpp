@@ -1,28 +1,66 @@
 #include "gui/editor/KvPresetFileActions.h"
 
+#include "core/DiskFile.h"
 #include "core/SafePath.h"
+#include "core/UntrustedXml.h"
 
 KvPresetFileActions::KvPresetFileActions (Kvvorel3_freeAudioProcessor& processorToUse, KvMainMenuHandler& handler, KvEditorDialogs& dialogsToUse)
     : processor (processorToUse), menuHandler (handler), dialogs (dialogsToUse)
 {
 }
 
+namespace
+{
+// A plain Save never asks for a name, so the current path (which a pasted
+// state or a received project may set to anything) may only lead to a
+// preset archive or to a name not taken yet; anything else goes through the
+// chooser. A link counts as what it leads to, and is written there.
+bool mayWriteWithoutChooser (const juce::File& zipFile, const juce::String& stateTag)
+{
+    if (! DiskFile::isOccupied (zipFile))
+        return true;
+
+    const auto text = PresetArchive::readFirstEntry (zipFile);
+    const auto doc = text.has_value() ? UntrustedXml::parse (*text) : nullptr;
+    return doc != nullptr && doc->getTagName().equalsIgnoreCase (stateTag);
+}
+
+juce::String overwriteQuestion (const juce::File& zipFile)
+{
+    return "Overwrite existing file?\n" + zipFile.getFullPathName();
+}
+} // namespace
+
 void KvPresetFileActions::savePreset (bool saveAs)
 {
     std::weak_ptr<bool> stillHere = alive;
     const auto currentPath = processor.getCurrentPresetPath();
     const auto currentFile = SafePath::toFile (currentPath);
+    const auto currentZip = currentFile.withFileExtension ("zip");
 
-    if (! saveAs && currentFile != juce::File())
+    if (! saveAs && currentFile != juce::File() && mayWriteWithoutChooser (currentZip, processor.stateTag))
     {
-        // The file asked about is the one written, whatever changes meanwhile.
-        askOverwrite ([this, currentPath, currentFile] { overwriteCurrentPreset (currentPath, currentFile); });
+        // The file asked about is the one written, whatever changes meanwhile;
+        // it is checked again once the answer is in.
+        auto overwrite = [this, currentPath, currentFile, currentZip]
+        {
+            if (mayWriteWithoutChooser (currentZip, processor.stateTag))
+                overwriteCurrentPreset (currentPath, currentFile);
+            else
+                savePreset (true);
+        };
+
+        if (DiskFile::isOccupied (currentZip))
+            askOverwrite (currentZip, overwrite);
+        else
+            overwrite();
+
         return;
     }
 
     auto startFolder = SafePath::toFile (processor.getLastSaveFolder());
     if (startFolder == juce::File())
-        startFolder = SafePath::toFile (processor.getPresetFolderPath());
+        startFolder = SafePath::toPresetFolder (processor.getPresetFolderPath());
 
     dialogs.chooseFile ("save preset as...", startFolder, "*.kvpreset", saveChooserFlags,
                         [this, stillHere] (const juce::File& chosen)
@@ -32,11 +70,11 @@ void KvPresetFileActions::savePreset (bool saveAs)
                         });
 }
 
-void KvPresetFileActions::askOverwrite (std::function<void()> onOk)
+void KvPresetFileActions::askOverwrite (const juce::File& zipFile, std::function<void()> onOk)
 {
     std::weak_ptr<bool> stillHere = alive;
 
-    dialogs.askOkCancel (juce::MessageBoxIconType::QuestionIcon, {}, "Overwrite existing file?",
+    dialogs.askOkCancel (juce::MessageBoxIconType::QuestionIcon, {}, overwriteQuestion (zipFile),
                          [stillHere, onOk] (bool ok)
                          {
                              if (ok && ! stillHere.expired())
@@ -59,6 +97,15 @@ void KvPresetFileActions::saveAsChosenFile (const juce::File& chosen)
     const auto xmlFile = chosen.hasFileExtension ("kvpreset") ? chosen : juce::File (chosen.getFullPathName() + ".kvpreset");
     const auto zipFile = xmlFile.withFileExtension ("zip");
 
+    // The browser never lists a hidden file, so the preset would be lost to it.
+    if (chosen.getFileName().startsWithChar ('.'))
+    {
+        dialogs.showMessage (juce::MessageBoxIconType::WarningIcon, {},
+                             "A preset name cannot begin with \".\":\nsuch a file is hidden, and the preset browser would not list it.",
+                             "OK");
+        return;
+    }
+
     auto save = [this, xmlFile, zipFile]
     {
         writePreset (xmlFile.getFileNameWithoutExtension(), xmlFile.getFullPathName(), xmlFile.getParentDirectory().getFullPathName(),
@@ -66,8 +113,8 @@ void KvPresetFileActions::saveAsChosenFile (const juce::File& chosen)
     };
 
     // The chooser warned about the name it was given, never about the archive.
-    if (zipFile.exists())
-        askOverwrite (save);
+    if (DiskFile::isOccupied (zipFile))
+        askOverwrite (zipFile, save);
     else
         save();
 }

@@ -17,8 +17,10 @@ public:
 
     /** Overwrites the current preset after asking, or with `saveAs` (or no
         current preset) saves under a name chosen in the file chooser, asking
-        again when that name's archive exists. Only a chosen name may create
-        folders. */
+        again when that name's archive exists. A plain save goes through the
+        chooser too when the current path leads to anything but a preset
+        archive or a free name. Only a chosen name may create folders, and a
+        chosen name may not begin with ".". */
     void savePreset (bool saveAs);
 
     /** Loads the preset with this preset-menu ID from the handler's list. */
@@ -29,7 +31,7 @@ public:
                                             | juce::FileBrowserComponent::warnAboutOverwriting;
 
 private:
-    void askOverwrite (std::function<void()> onOk);
+    void askOverwrite (const juce::File& zipFile, std::function<void()> onOk);
     void overwriteCurrentPreset (const juce::String& currentPath, const juce::File& currentFile);
     void saveAsChosenFile (const juce::File& chosen);
 

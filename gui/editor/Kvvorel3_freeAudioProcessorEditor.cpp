@@ -342,7 +342,7 @@ void Kvvorel3_freeAudioProcessorEditor::handleMenuCommand (int commandId)
                 return;
 
             // Text that names no path is a folder that is not found.
-            const auto folderFile = SafePath::toFile (folder);
+            const auto folderFile = SafePath::toPresetFolder (folder);
 
             // Only a folder is handed to the system: opening a file there would run it.
             if (folderFile.isDirectory())

@@ -3,7 +3,14 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace kvtest
 {
@@ -24,8 +31,8 @@ public:
 
     ~TempFolder()
     {
-        makeWritable (folder);
-        folder.deleteRecursively();
+        const auto path = folder.getFullPathName().toStdString();
+        removeTree (AT_FDCWD, path.c_str());
     }
 
     const juce::File& get() const { return folder; }
@@ -57,17 +64,43 @@ public:
     }
 
 private:
-    // JUCE's recursive setReadOnly follows links, round any loop a test made.
-    static void makeWritable (const juce::File& file)
+    // By raw names, never following links: JUCE's own listing breaks on names
+    // that are not UTF-8, and its recursive setReadOnly follows links round
+    // any loop a test made.
+    static void removeTree (int parent, const char* name)
     {
-        if (file.isSymbolicLink())
+        struct stat info {};
+
+        if (fstatat (parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             return;
 
-        file.setReadOnly (false);
+        if (S_ISDIR (info.st_mode))
+        {
+            fchmodat (parent, name, 0700, 0);
+            const int fd = openat (parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 
-        if (file.isDirectory())
-            for (const auto& child : file.findChildFiles (juce::File::findFilesAndDirectories, false))
-                makeWritable (child);
+            if (auto* dir = fd >= 0 ? fdopendir (fd) : nullptr)
+            {
+                std::vector<std::string> children;
+                while (auto* item = readdir (dir))
+                    if (std::strcmp (item->d_name, ".") != 0 && std::strcmp (item->d_name, "..") != 0)
+                        children.emplace_back (item->d_name);
+
+                for (const auto& child : children)
+                    removeTree (dirfd (dir), child.c_str());
+
+                closedir (dir);
+            }
+            else if (fd >= 0)
+            {
+                close (fd);
+            }
+
+            unlinkat (parent, name, AT_REMOVEDIR);
+            return;
+        }
+
+        unlinkat (parent, name, 0);
     }
 
     juce::File folder;

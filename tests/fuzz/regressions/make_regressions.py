@@ -126,3 +126,34 @@ for fuzzer, files in INPUTS.items():
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
+
+
+# Preset-folder recipes: each operation is a kind byte (0 folder, 1 file,
+# 2 named pipe, 3 link into the tree, 4 link round a loop, 5 link to nowhere,
+# 6 long name), a flags byte (the parent folder's index modulo the folders so
+# far; 0x80 adds ".zip", 0x02 writes a real preset, 0x01 makes a long name a
+# file), a name-length byte and the name; kinds 3, 4 and 6 take one more byte.
+def op(kind, flags, name, extra=None):
+    data = bytes([kind, flags, len(name)]) + name
+    return data + (bytes([extra]) if extra is not None else b"")
+
+
+FOLDER_RECIPES = {
+    # JUCE sizes such a name by decoding it but copies its raw bytes.
+    "not-utf8-names": op(1, 0x82, b"a\xc0bbbbbbbbb") + op(1, 0x80, b"b\xc3") + op(1, 0x00, b"ends.zip\xc3")
+                      + op(0, 0x00, b"Bad\xc0") + op(1, 0x81, b"p") + op(3, 0x00, b"Link", 1),
+    # Listed as a preset, a pipe blocked whoever opened it.
+    "named-pipe": op(1, 0x82, b"A") + op(2, 0x80, b"B") + op(1, 0x82, b"C"),
+    "link-loops": op(0, 0x00, b"Sub") + op(3, 0x01, b"up", 0) + op(4, 0x00, b"self", 0) + op(4, 0x01, b"dot", 1)
+                  + op(4, 0x01, b"dotdot", 2) + op(5, 0x80, b"gone"),
+    # JUCE reads a child name beginning with "~" as a user's home folder.
+    "tilde-names": op(1, 0x82, b"~root") + op(0, 0x00, b"~") + op(1, 0x81, b"~"),
+    # As long as the file system takes: a 255-byte folder and a 255-byte preset.
+    "long-names": op(6, 0x00, b"D", 55) + op(6, 0x83, b"P", 55) + op(1, 0x81, b"inside"),
+}
+
+for name, data in FOLDER_RECIPES.items():
+    folder = os.path.join(HERE, "preset_folder")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "core/Kvvorel3_freeAudioProcessor.h"
+#include "support/DiskTraps.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
 
@@ -389,4 +390,47 @@ TEST_F (SettingsTest, SettingsFileIsWrittenInTheUsersApplicationDataFolder)
         reader.loadSettings();
         EXPECT_EQ (reader.getBaseColourString(), "ff102030");
     }
+}
+
+TEST_F (SettingsTest, ASettingsFileThatIsAPipeNeitherHoldsUpTheInstanceNorSurvivesItsSave)
+{
+    temp.settingsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (kvtest::makePipe (temp.settingsFile()));
+
+    {
+        kvtest::PipeRescue rescue ({ temp.settingsFile() });
+        Kvvorel3_freeAudioProcessor processor;
+        EXPECT_FALSE (rescue.finish()) << "the instance waited on the pipe";
+
+        expectDefaults (processor);
+        processor.setWindowSize (1000, 359);
+    }
+
+    // Saving replaces the pipe with a whole settings file.
+    EXPECT_TRUE (temp.settingsFile().existsAsFile());
+    EXPECT_EQ (temp.storedValue ("window_width"), "1000");
+}
+
+TEST_F (SettingsTest, AFullDiskKeepsTheEarlierSettingsFileWhole)
+{
+    temp.writeSettings ({ { "window_width", "1000" }, { "window_height", "359" }, { "basecolor", "ff123456" } });
+    const auto before = temp.settingsFile().loadFileAsString();
+
+    {
+        PluginSettingState settings;
+        settings.loadSettings();
+        settings.setWindowSize (1200, 430);
+
+        // Room for part of the file only.
+        kvtest::ScopedFileSizeLimit full (64);
+        settings.saveSettings();
+    }
+
+    EXPECT_EQ (temp.settingsFile().loadFileAsString(), before);
+    EXPECT_EQ (temp.settingsFile().getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1) << "a temporary file was left";
+
+    PluginSettingState next;
+    next.loadSettings();
+    EXPECT_EQ (next.getWindowSize(), Size (1000, 359));
+    EXPECT_EQ (next.getBaseColourString(), "ff123456");
 }

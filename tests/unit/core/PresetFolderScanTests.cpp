@@ -3,6 +3,7 @@
 #include "core/PresetFolderScan.h"
 #include "support/TempFolder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -123,4 +124,69 @@ TEST (PresetFolderScan, FollowsLinksButEntersEachRealFolderOnce)
     EXPECT_EQ (countPresets (result), 3);
     // Paths stay as reached, through the root's link.
     EXPECT_TRUE (result.subFolders.front().folder.isAChildOf (root));
+}
+
+TEST (PresetFolderScan, WindowsNamesWithUnpairedSurrogatesAreNotText)
+{
+    const struct
+    {
+        const char* name;
+        std::u16string text;
+        bool wellFormed;
+    } cases[] = {
+        { "plain", u"Bass.zip", true },
+        { "pair", u"Bass\xD83D\xDE00.zip", true },
+        { "lone high", u"Bass\xD83D.zip", false },
+        { "high at the end", u"Bass\xD83D", false },
+        { "lone low", u"\xDE00" u"Bass.zip", false },
+        { "swapped pair", u"\xDE00\xD83D", false },
+        { "NUL inside", std::u16string (u"Ba\0ss", 5), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (PresetFolderScan::isWellFormedUtf16 (c.text.data(), c.text.size()), c.wellFormed);
+    }
+}
+
+TEST (PresetFolderScan, OnlyRegularFilesCountAsPresets)
+{
+    kvtest::TempFolder temp;
+    temp.addFile ("real.zip");
+    temp.addFile ("Sub/inner.zip");
+    ASSERT_EQ (mkfifo (temp.get().getChildFile ("pipe.zip").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (temp.get().getChildFile ("real.zip").createSymbolicLink (temp.get().getChildFile ("linked.zip"), true));
+    ASSERT_TRUE (temp.get().getChildFile ("nowhere.zip").createSymbolicLink (temp.get().getChildFile ("dangling.zip"), true));
+    ASSERT_EQ (symlink ("loop.zip", temp.get().getChildFile ("loop.zip").getFullPathName().toRawUTF8()), 0);
+
+    const auto result = PresetFolderScan::scan (temp.get(), "*.zip");
+
+    juce::StringArray names;
+    for (const auto& preset : result.root.presets)
+        names.add (preset.file.getFileName());
+    names.sort (false);
+
+    EXPECT_EQ (names, juce::StringArray ("linked.zip", "real.zip"));
+    EXPECT_EQ (relativeFolders (result), juce::StringArray ("Sub"));
+}
+
+TEST (PresetFolderScan, NamesBeginningWithATildeStayInTheirFolder)
+{
+    // Paths joined by hand: getChildFile has the same reading of "~".
+    kvtest::TempFolder temp;
+    const auto root = temp.get().getFullPathName();
+    const juce::File file (root + "/~root.zip"), folder (root + "/~");
+    ASSERT_TRUE (file.replaceWithText ("x"));
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (juce::File (root + "/~/~.zip").replaceWithText ("x"));
+
+    const auto result = PresetFolderScan::scan (temp.get(), "*.zip");
+
+    ASSERT_EQ (result.root.presets.size(), 1u);
+    EXPECT_EQ (result.root.presets[0].file, file);
+    ASSERT_EQ (result.subFolders.size(), 1u);
+    EXPECT_EQ (result.subFolders[0].folder, folder);
+    ASSERT_EQ (result.subFolders[0].presets.size(), 1u);
+    EXPECT_TRUE (result.subFolders[0].presets[0].file.existsAsFile());
 }

@@ -5,6 +5,11 @@
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
 
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 /** One line per menu entry: "---" for a separator, "[name]" for a sub-menu
@@ -330,4 +335,41 @@ TEST (KvMainMenuHandlerMainMenu, MenuLookCarriesItsOwnPopupColours)
 
     for (const auto& c : colours)
         EXPECT_EQ (look.findColour (c.colourId).getARGB(), c.argb) << std::hex << c.colourId;
+}
+
+TEST (KvMainMenuHandlerPresetList, NamesThatAreNotUtf8AreLeftOutAndTheRestListedInOrder)
+{
+    // As unzipped from older archives: raw bytes in names, a cut-off sequence at the end.
+    kvtest::TempFolder folder;
+    const auto root = folder.get().getFullPathName().toStdString();
+    const auto touch = [&] (const std::string& relative) { return juce::File (folder.get().getFullPathName() + "/" + juce::String (relative)).replaceWithText ("x"); };
+
+    for (const auto* badFolder : { "Bad\xC0" "dir", "Ends\xC3" })
+        ASSERT_EQ (mkdir ((root + "/" + badFolder).c_str(), 0755), 0);
+
+    for (const auto* badFile : { "a\xC0" "bbbbbbbbb.zip", "b\xC3.zip", "ends.zip\xC3", "Bad\xC0" "dir/p.zip", "Ends\xC3/q.zip" })
+    {
+        const auto fd = open ((root + "/" + badFile).c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE (fd, 0);
+        close (fd);
+    }
+
+    ASSERT_TRUE (touch ("good.zip"));
+    ASSERT_TRUE (touch ("\xC3\x9Cnicode.zip"));
+    folder.addFile ("Good/g.zip");
+    // A link whose real path runs through a folder whose name is not UTF-8.
+    ASSERT_EQ (symlink ((root + "/Bad\xC0" "dir").c_str(), (root + "/Link").c_str()), 0);
+
+    for (const bool forward : { true, false })
+    {
+        SCOPED_TRACE (forward ? "stepping forward" : "stepping back");
+        KvMainMenuHandler handler;
+        const auto menu = handler.createPresetMenu (folder.get().getFullPathName(), {});
+        auto expected = lines ({ "[Good]", "Good/g=1", "[Link]", "Link/p=2", "good=3" });
+        expected.add (juce::String::fromUTF8 ("\xC3\x9Cnicode=4"));
+        EXPECT_EQ (describe (menu), expected);
+
+        const auto current = folder.get().getChildFile ("good.zip").getFullPathName();
+        EXPECT_EQ (handler.stepPreset (forward, current, folder.get().getFullPathName()), forward ? 4 : 2);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "core/PresetArchive.h"
 #include "gui/editor/KvPresetFileActions.h"
+#include "support/DiskTraps.h"
 #include "support/FakeEditorDialogs.h"
 #include "support/TempFolder.h"
 
@@ -171,7 +172,7 @@ TEST_F (PresetFileActionsTest, PlainSaveAsksBeforeOverwritingAndOnlyOkRewrites)
     ASSERT_EQ (dialogs.questions.size(), 1u);
     EXPECT_EQ (dialogs.questions[0].icon, juce::MessageBoxIconType::QuestionIcon);
     EXPECT_EQ (dialogs.questions[0].title, "");
-    EXPECT_EQ (dialogs.questions[0].message, "Overwrite existing file?");
+    EXPECT_EQ (dialogs.questions[0].message, "Overwrite existing file?\n" + zipFile.getFullPathName());
     EXPECT_EQ (bytesOf (zipFile), savedBytes);
     EXPECT_EQ (name(), "Lead*");
 
@@ -211,7 +212,7 @@ TEST_F (PresetFileActionsTest, SaveAsOverAnExistingArchiveAsksAndOnlyOkReplacesI
     ASSERT_EQ (dialogs.questions.size(), 1u);
     EXPECT_EQ (dialogs.questions[0].icon, juce::MessageBoxIconType::QuestionIcon);
     EXPECT_EQ (dialogs.questions[0].title, "");
-    EXPECT_EQ (dialogs.questions[0].message, "Overwrite existing file?");
+    EXPECT_EQ (dialogs.questions[0].message, "Overwrite existing file?\n" + zipFile.getFullPathName());
     EXPECT_EQ (bytesOf (zipFile), savedBytes);
     EXPECT_EQ (name(), "Other*");
     EXPECT_EQ (processor.getCurrentPresetPath(), otherPath);
@@ -407,30 +408,7 @@ TEST_F (PresetFileActionsTest, UnreadablePresetsChangeNoParameterAndOnlyAnEntryM
     }
 }
 
-namespace
-{
-/** Limits the size of files this process may write, as a full disk would. */
-struct ScopedFileSizeLimit
-{
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-    {
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN); // write() then fails instead of the process
-        getrlimit (RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        setrlimit (RLIMIT_FSIZE, &limited);
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-    rlimit previous {};
-    void (*previousHandler) (int) = nullptr;
-};
-} // namespace
+using kvtest::ScopedFileSizeLimit;
 
 TEST_F (PresetFileActionsTest, AFailedSaveKeepsTheOldPresetAndTheNameAndSaysSo)
 {
@@ -446,7 +424,8 @@ TEST_F (PresetFileActionsTest, AFailedSaveKeepsTheOldPresetAndTheNameAndSaysSo)
     {
         readOnlyFolder,
         diskFull,
-        folderIsAFile
+        folderIsAFile,
+        renameFails
     };
 
     const struct
@@ -459,6 +438,8 @@ TEST_F (PresetFileActionsTest, AFailedSaveKeepsTheOldPresetAndTheNameAndSaysSo)
         { "read-only folder", Failure::readOnlyFolder, false, zipFile.getFullPathName() },
         { "disk full", Failure::diskFull, false, zipFile.getFullPathName() },
         { "save as into a file", Failure::folderIsAFile, true, zipFile.getChildFile ("New.zip").getFullPathName() },
+        // Written whole, but the final rename fails: a copy must not stand in for it.
+        { "rename fails", Failure::renameFails, false, zipFile.getFullPathName() },
     };
 
     for (const auto& c : cases)
@@ -474,11 +455,14 @@ TEST_F (PresetFileActionsTest, AFailedSaveKeepsTheOldPresetAndTheNameAndSaysSo)
 
         {
             std::unique_ptr<ScopedFileSizeLimit> limit;
+            std::unique_ptr<kvtest::ScopedFailingRename> failingRename;
 
             if (c.failure == Failure::readOnlyFolder)
                 presets.get().setReadOnly (true);
             else if (c.failure == Failure::diskFull)
                 limit = std::make_unique<ScopedFileSizeLimit> (64);
+            else if (c.failure == Failure::renameFails)
+                failingRename = std::make_unique<kvtest::ScopedFailingRename>();
 
             if (c.saveAs)
                 saveAs (presets.get().getChildFile ("Lead.zip/New"));
@@ -504,4 +488,152 @@ TEST_F (PresetFileActionsTest, AFailedSaveKeepsTheOldPresetAndTheNameAndSaysSo)
     actions.savePreset (false);
     EXPECT_EQ (name(), "Lead");
     EXPECT_EQ (entryElement (zipFile)->getStringAttribute ("filt_dw"), "0.25000000000000000000");
+}
+
+TEST_F (PresetFileActionsTest, PlainSaveAfterAStrangersStateOnlyWritesOverAPresetOrAFreeName)
+{
+    // What a pasted text or a received project may point the current preset at.
+    kvtest::TempFolder userFiles;
+    const auto notes = userFiles.addFile ("notes.zip", "my notes");
+    const auto photos = userFiles.get().getChildFile ("photos.zip");
+    writeZip (photos, "readme.txt", "hello");
+    userFiles.addFile ("Folder.zip/inside.txt");
+    const auto pipe = userFiles.get().getChildFile ("pipe.zip");
+    ASSERT_TRUE (kvtest::makePipe (pipe));
+    ASSERT_TRUE (userFiles.get().getChildFile ("nowhere").createSymbolicLink (userFiles.get().getChildFile ("gone.zip"), true));
+
+    const auto pasteCurrentPath = [this] (const juce::String& path)
+    {
+        auto state = processor.createStateXml();
+        state->setAttribute ("lastPresetFolder", path);
+        processor.setStateFromText (state->toString());
+        ASSERT_EQ (processor.getCurrentPresetPath(), path);
+    };
+
+    const juce::StringArray userNames = userFiles.listNames();
+
+    for (const auto* victim : { "notes.zip", "photos.zip", "Folder.zip", "pipe.zip", "gone.zip", "notes.kvpreset" })
+    {
+        SCOPED_TRACE (victim);
+        dialogs.questions.clear();
+        dialogs.choosers.clear();
+        dialogs.chosenFile = juce::File(); // the user cancels the chooser
+        pasteCurrentPath (userFiles.get().getChildFile (victim).getFullPathName());
+
+        kvtest::PipeRescue rescue ({ pipe });
+        actions.savePreset (false);
+        EXPECT_FALSE (rescue.finish()) << "the save waited on a pipe";
+
+        EXPECT_TRUE (dialogs.questions.empty());
+        EXPECT_EQ (dialogs.choosers.size(), 1u);
+        EXPECT_EQ (userFiles.listNames(), userNames);
+        EXPECT_EQ (notes.loadFileAsString(), "my notes");
+        EXPECT_EQ (entryNames (photos), juce::StringArray ("readme.txt"));
+    }
+
+    // A preset archive is overwritten after a question naming it; a free name is written at once.
+    saveAs (presets.get().getChildFile ("Lead"));
+    const auto lead = presets.get().getChildFile ("Lead.zip");
+    const auto fresh = presets.get().getChildFile ("Fresh.zip");
+    set ("filt_dw", 0.25f);
+
+    for (const auto& target : { lead, fresh })
+    {
+        SCOPED_TRACE (target.getFileName());
+        dialogs.questions.clear();
+        dialogs.choosers.clear();
+        pasteCurrentPath (target.getFullPathName());
+
+        actions.savePreset (false);
+
+        EXPECT_TRUE (dialogs.choosers.empty());
+        ASSERT_EQ (dialogs.questions.size(), target == lead ? 1u : 0u);
+        if (target == lead)
+        {
+            EXPECT_EQ (dialogs.questions[0].message, "Overwrite existing file?\n" + lead.getFullPathName());
+        }
+        const auto element = entryElement (target);
+        ASSERT_NE (element, nullptr);
+        EXPECT_EQ (element->getStringAttribute ("filt_dw"), "0.25000000000000000000");
+    }
+}
+
+TEST_F (PresetFileActionsTest, NamesAsLongAsTheFileSystemAllowsSaveAndRewrite)
+{
+    // 245 characters and ".zip" make 249 bytes, inside the usual 255-byte limit.
+    const auto longName = juce::String::repeatedString ("n", 245);
+    const auto zipFile = presets.get().getChildFile (longName + ".zip");
+
+    saveAs (presets.get().getChildFile (longName));
+    EXPECT_TRUE (dialogs.messages.empty()) << dialogs.messages[0].message;
+    EXPECT_EQ (presets.listNames(), juce::StringArray (longName + ".zip"));
+    EXPECT_EQ (name(), longName);
+
+    set ("filt_dw", 0.25f);
+    actions.savePreset (false);
+    EXPECT_TRUE (dialogs.messages.empty());
+    EXPECT_EQ (presets.listNames(), juce::StringArray (longName + ".zip"));
+    const auto element = entryElement (zipFile);
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getStringAttribute ("filt_dw"), "0.25000000000000000000");
+}
+
+TEST_F (PresetFileActionsTest, SaveAsRefusesANameTheBrowserWouldHideAndSaysWhy)
+{
+    processor.setPresetName ("Lead*");
+
+    for (const auto* chosen : { "...", "..x", ".Bass", ".Bass.kvpreset" })
+    {
+        SCOPED_TRACE (chosen);
+        dialogs.messages.clear();
+
+        saveAs (juce::File (presets.get().getChildFile ("Sub").getFullPathName() + "/" + chosen));
+
+        ASSERT_EQ (dialogs.messages.size(), 1u);
+        EXPECT_TRUE (dialogs.messages[0].message.contains ("\".\"")) << dialogs.messages[0].message;
+        EXPECT_TRUE (dialogs.messages[0].message.contains ("hidden")) << dialogs.messages[0].message;
+        EXPECT_TRUE (dialogs.questions.empty());
+        EXPECT_EQ (presets.listNames(), juce::StringArray());
+        EXPECT_EQ (name(), "Lead*");
+    }
+}
+
+TEST_F (PresetFileActionsTest, SavingOverALinkRewritesTheFileItLeadsToAndKeepsTheLink)
+{
+    kvtest::TempFolder library;
+    saveAs (library.get().getChildFile ("Real"));
+    const auto real = library.get().getChildFile ("Real.zip");
+    const auto link = presets.get().getChildFile ("Lead.zip");
+    ASSERT_TRUE (real.createSymbolicLink (link, true));
+
+    const struct
+    {
+        const char* name;
+        bool saveAs;
+        float value;
+    } cases[] = {
+        { "plain save", false, 0.25f },
+        { "save as over the link", true, 0.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        set ("filt_dw", c.value);
+        processor.setCurrentPresetPath (link.getFullPathName());
+
+        if (c.saveAs)
+            saveAs (presets.get().getChildFile ("Lead"));
+        else
+            actions.savePreset (false);
+
+        EXPECT_TRUE (dialogs.messages.empty());
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (link.getLinkedTarget(), real);
+        const auto element = entryElement (real);
+        ASSERT_NE (element, nullptr);
+        EXPECT_EQ (element->getStringAttribute ("filt_dw").getFloatValue(), c.value);
+        EXPECT_EQ (presets.listNames(), juce::StringArray ("Lead.zip"));
+        EXPECT_EQ (library.listNames(), juce::StringArray ("Real.zip"));
+    }
 }
