@@ -1,4 +1,6 @@
 #include <benchmark/benchmark.h>
+
+#include <thread>
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
@@ -92,8 +94,11 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
 
+    // A host runs audio, and sends its automation, on a thread of its own: the
+    // processor takes that path only off the message thread.
     TableReporter reporter;
-    benchmark::RunSpecifiedBenchmarks (&reporter);
+    std::thread audioThread ([&reporter] { benchmark::RunSpecifiedBenchmarks (&reporter); });
+    audioThread.join();
     benchmark::Shutdown();
     return 0;
 }

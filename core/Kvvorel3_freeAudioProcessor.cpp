@@ -101,6 +101,7 @@ void Kvvorel3_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     // Telling the host posts a message, which allocates and locks: the message
     // thread does it on its next poll.
     latencySeenByAudio.store (engine->getLatencySamples(), std::memory_order_relaxed);
+    deferredChangeStamped.store (false, std::memory_order_relaxed);
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         juce::FloatVectorOperations::clip (buffer.getWritePointer (ch), buffer.getReadPointer (ch), -5.0f, 5.0f, buffer.getNumSamples());
@@ -266,20 +267,28 @@ void Kvvorel3_freeAudioProcessor::parameterChanged (const juce::String& paramete
     if (loadingState.load())
         return;
 
-    const auto now = juce::Time::getMillisecondCounter();
-
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         // Restarting the timers at the same millisecond again moves nothing,
         // and a burst of changes (a host automating from this thread, a
         // preset) would pay for two timer restarts per parameter.
+        const auto now = juce::Time::getMillisecondCounter();
+
         if (countdownsIdle || now != lastChangeTime)
             noteChange (now);
     }
     else
     {
+        // One stamp per block (or per poll, when no audio runs) is close
+        // enough for the countdowns, and a host automating every parameter
+        // would otherwise read the clock once per parameter per block.
+        if (! deferredChangeStamped.load (std::memory_order_relaxed))
+        {
+            deferredChangeStamped.store (true, std::memory_order_relaxed);
+            deferredChangeTime.store (juce::Time::getMillisecondCounter(), std::memory_order_relaxed);
+        }
+
         // The stamp first: the flag's release hands it over with it.
-        deferredChangeTime.store (now, std::memory_order_relaxed);
         deferredChangePending.store (true, std::memory_order_release);
     }
 }
@@ -315,6 +324,8 @@ bool Kvvorel3_freeAudioProcessor::takeDeferredChange()
 {
     if (! deferredChangePending.exchange (false))
         return false;
+
+    deferredChangeStamped.store (false, std::memory_order_relaxed);
 
     noteChange (deferredChangeTime.load());
     return true;

@@ -132,6 +132,8 @@ private:
     // touch the timers, which lock; they leave a time stamp for the message thread.
     std::atomic<juce::uint32> deferredChangeTime { 0 };
     std::atomic<bool> deferredChangePending { false };
+    // Set by the first deferred change after a block or a poll.
+    std::atomic<bool> deferredChangeStamped { false };
 
     // The engine's latency as of the latest block, and what the host was last told.
     std::atomic<int> latencySeenByAudio { 0 };
