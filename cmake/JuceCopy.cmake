@@ -39,7 +39,13 @@ endif()
 if (NOT _kv_old_stamp_text STREQUAL _kv_stamp_text)
     file (REMOVE_RECURSE "${_kv_juce_copy}")
     file (COPY "${_kv_system_juce_dir}/" DESTINATION "${_kv_juce_copy}/cmake")
-    file (COPY "/usr/share/juce/modules/" DESTINATION "${_kv_modules_copy}")
+    # Copied with fresh times: a file a removed patch had changed is older
+    # than its object file otherwise, and would not be built again.
+    file (MAKE_DIRECTORY "${_kv_juce_copy}")
+    execute_process (COMMAND cp -R "/usr/share/juce/modules" "${_kv_modules_copy}" RESULT_VARIABLE _kv_result)
+    if (NOT _kv_result EQUAL 0)
+        message (FATAL_ERROR "Could not copy /usr/share/juce/modules into the build tree")
+    endif()
 
     # The package's version file rejects any pointer size but its own; the
     # modules are source, so any size is fine.

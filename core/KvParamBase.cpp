@@ -1,5 +1,7 @@
 #include "core/KvParamBase.h"
 
+#include "core/ParameterText.h"
+
 float randomValueAround (juce::Random& random, float current, float spread, float lo, float hi)
 {
     if (spread == 1.0f)
@@ -21,14 +23,26 @@ void KvParamBase::createParameters()
     {
         const auto& id = parameterTable->ids[i];
         const auto defaultValue = parameterTable->defaults[i];
+        const auto range = parameterTable->getRange (i);
+
+        // Text with no number in it (or "nan", "inf", an endless exponent)
+        // means the value the parameter already has.
+        auto valueFromText = [this, id, range] (const juce::String& text)
+        {
+            if (const auto value = ParameterText::readValue (text, range.start, range.end))
+                return *value;
+
+            const auto* parameter = parameterTree->getParameter (id);
+            return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : range.start;
+        };
 
         parameterTree->createAndAddParameter (
             std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
                 juce::ParameterID { id, 1 },
                 parameterTable->names[i],
-                parameterTable->getRange (i),
+                range,
                 defaultValue,
-                juce::AudioProcessorValueTreeStateParameterAttributes()));
+                juce::AudioProcessorValueTreeStateParameterAttributes().withValueFromStringFunction (std::move (valueFromText))));
 
         parameterTree->addParameterListener (id, this);
         parameterIds.set (i, id);

@@ -5,6 +5,8 @@
 #include <expat.h>
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -46,39 +48,37 @@ private:
         if (b.refused)
             return;
 
-        const auto tag = juce::String::fromUTF8 (name);
+        const auto* tag = b.identifierFor (name);
 
-        if ((int) b.open.size() >= UntrustedXml::maxDepth || ++b.numElements > UntrustedXml::maxElements
-            || ! juce::XmlElement::isValidXmlName (tag))
+        if (tag == nullptr)
+            return;
+
+        if ((int) b.open.size() >= UntrustedXml::maxDepth || ++b.numElements > UntrustedXml::maxElements)
         {
             b.refuse();
             return;
         }
 
         b.flushText();
-        auto element = std::make_unique<juce::XmlElement> (tag);
+        auto element = std::make_unique<juce::XmlElement> (*tag);
 
         for (int i = 0; attributes[i] != nullptr; i += 2)
         {
-            const auto attributeName = juce::String::fromUTF8 (attributes[i]);
-
-            if (i / 2 >= UntrustedXml::maxAttributesPerElement || ! juce::XmlElement::isValidXmlName (attributeName))
+            if (i / 2 >= UntrustedXml::maxAttributesPerElement)
             {
                 b.refuse();
                 return;
             }
 
-            element->setAttribute (attributeName, juce::String::fromUTF8 (attributes[i + 1]));
+            const auto* attributeName = b.identifierFor (attributes[i]);
+
+            if (attributeName == nullptr)
+                return;
+
+            element->setAttribute (*attributeName, juce::String::fromUTF8 (attributes[i + 1]));
         }
 
-        auto* raw = element.get();
-
-        if (b.open.empty())
-            b.root = std::move (element);
-        else
-            b.open.back()->addChildElement (element.release());
-
-        b.open.push_back (raw);
+        b.open.push_back ({ std::move (element), {} });
     }
 
     static void XMLCALL endElement (void* userData, const XML_Char*)
@@ -89,7 +89,19 @@ private:
             return;
 
         b.flushText();
+
+        // JUCE appends a child by walking the list of its siblings; prepended
+        // last to first, a long list of children costs no more than a short one.
+        auto closed = std::move (b.open.back());
         b.open.pop_back();
+
+        for (auto child = closed.children.rbegin(); child != closed.children.rend(); ++child)
+            closed.element->prependChildElement (child->release());
+
+        if (b.open.empty())
+            b.root = std::move (closed.element);
+        else
+            b.open.back().children.push_back (std::move (closed.element));
     }
 
     static void XMLCALL characterData (void* userData, const XML_Char* text, int length)
@@ -111,6 +123,25 @@ private:
         self (userData).refuse();
     }
 
+    // The name's identifier, made once per document; null (and the document
+    // refused) for a name that is no XML name or one too many. Counted before
+    // JUCE's global pool sees the name.
+    const juce::Identifier* identifierFor (const XML_Char* name)
+    {
+        if (const auto found = names.find (name); found != names.end())
+            return &found->second;
+
+        const auto text = juce::String::fromUTF8 (name);
+
+        if (names.size() >= (size_t) UntrustedXml::maxDistinctNames || ! juce::XmlElement::isValidXmlName (text))
+        {
+            refuse();
+            return nullptr;
+        }
+
+        return &names.emplace (name, juce::Identifier (text)).first->second;
+    }
+
     // Text between elements, kept as JUCE's reader keeps it: blank runs are dropped.
     void flushText()
     {
@@ -125,14 +156,22 @@ private:
             if (++numElements > UntrustedXml::maxElements)
                 refuse();
             else
-                open.back()->addChildElement (juce::XmlElement::createTextElement (content));
+                open.back().children.emplace_back (juce::XmlElement::createTextElement (content));
         }
     }
 
     XML_Parser parser;
+    // An open element and the children it will get when it closes.
+    struct OpenElement
+    {
+        std::unique_ptr<juce::XmlElement> element;
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
+    };
+
     std::unique_ptr<juce::XmlElement> root;
-    std::vector<juce::XmlElement*> open;
+    std::vector<OpenElement> open;
     std::string text;
+    std::unordered_map<std::string, juce::Identifier> names;
     int numElements = 0;
     bool refused = false;
 };

@@ -14,8 +14,13 @@ struct UntrustedXml
     /** A state document is a few kilobytes. */
     static constexpr size_t maxDocumentBytes = 1 << 20;
     static constexpr int maxDepth = 32;
-    static constexpr int maxAttributesPerElement = 256;
+    static constexpr int maxAttributesPerElement = 128;
     static constexpr int maxElements = 10000;
+    /** Distinct element and attribute names in one document. Each becomes a
+        juce::Identifier in JUCE's global sorted pool, where every new name
+        costs a search and an insert: many thousands freeze the reader. Our
+        own documents use a few dozen. */
+    static constexpr int maxDistinctNames = 512;
 
     /** The document element, or null when the bytes are refused or are not
         a well-formed document. */

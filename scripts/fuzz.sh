@@ -3,8 +3,8 @@
 # first once over every input in tests/fuzz/regressions/TARGET, then fuzzing
 # from its seeds in tests/fuzz/corpus/TARGET with the shared dictionary.
 #   usage: scripts/fuzz.sh TARGET [SECONDS]
-#   TARGET: state_chunk, state_text, preset_file, settings_file or
-#   preset_folder.
+#   TARGET: state_chunk, state_text, preset_file, settings_file,
+#   preset_folder, vst2_dispatch or host_text.
 #   SECONDS: how long to fuzz; 0 or none runs until stopped (Ctrl-C).
 # What the fuzzer learns stays in build/fuzz/corpus/TARGET (KV_FUZZ_CORPUS
 # names another folder); findings go to build/fuzz/findings/TARGET-*.
@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-TARGETS=(state_chunk state_text preset_file settings_file preset_folder)
+TARGETS=(state_chunk state_text preset_file settings_file preset_folder vst2_dispatch host_text)
 
 if [ $# -lt 1 ] || [[ ! " ${TARGETS[*]} " == *" $1 "* ]]; then
     echo "usage: $0 TARGET [SECONDS]   (TARGET: ${TARGETS[*]})" >&2

@@ -170,10 +170,10 @@ stress_runs() {
         --gtest_filter="$asan_filter"
 }
 
-# The four fuzzers (state chunk, clipboard text, preset file, settings file),
-# each first over its regression inputs, then fuzzing from its seeds, all four
-# at once (scripts/fuzz.sh runs one). Findings go to build/fuzz/findings/.
-FUZZ_TARGETS=(state_chunk state_text preset_file settings_file preset_folder)
+# The fuzzers (state chunk, clipboard text, preset file, settings file,
+# preset folder, VST2 dispatcher, host text), each first over its regression
+# inputs, then fuzzing from its seeds, all at once (scripts/fuzz.sh runs one). Findings go to build/fuzz/findings/.
+FUZZ_TARGETS=(state_chunk state_text preset_file settings_file preset_folder vst2_dispatch host_text)
 
 fuzz_runs() {
     cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON -DKV_BUILD_TESTS=OFF \

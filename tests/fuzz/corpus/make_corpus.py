@@ -119,3 +119,24 @@ for fuzzer, files in (("preset_file", ARCHIVES), ("settings_file", SETTINGS)):
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
+
+
+# The host text fuzzer: byte 0 picks the section locks, the rest is the text
+# typed into a host's value field. The VST2 dispatcher fuzzer: byte 0 % 4 is
+# the mode (0 a host chunk, 1 a text for every parameter, 2 and 3 a session of
+# calls).
+TEXTS = {"half": b"0.5", "units": b" 0.75 dB", "percent": b"50%", "exponent": b"2.5e-1", "negative": b"-3",
+         "micro": "0.5 \u00b5s".encode(), "word": b"On"}
+
+for fuzzer, files in (
+        ("host_text", {name: b"\0" + text for name, text in TEXTS.items()}),
+        ("vst2_dispatch", dict(
+            {"text-" + name: b"\1" + text for name, text in TEXTS.items()},
+            **{"chunk-" + name: b"\0" + chunk(text) for name, text in DOCUMENTS.items()},
+            **{"session": b"\2" + b"\0\1\4" + b"0.25" + b"\1\2\4" + struct.pack("<f", 0.3)
+                           + b"\2\0\4Bass" + b"\3\1\0"}))):
+    folder = os.path.join(HERE, fuzzer)
+    os.makedirs(folder, exist_ok=True)
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)

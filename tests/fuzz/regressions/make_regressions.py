@@ -120,6 +120,45 @@ INPUTS = {
         }),
 }
 
+
+def many_names(size=1 << 20):
+    """A state of one attribute name after another, each new: every name went
+    into JUCE's global sorted name pool, at a cost growing with the pool."""
+    text, n = "<%s>" % TAG, 0
+    while len(text) < size - 400:
+        text += "<b" + "".join(' n%d=""' % i for i in range(n, n + 100)) + "/>"
+        n += 100
+    return (text + "</%s>" % TAG).encode()
+
+
+def text_bytes(text):
+    """A host text as the fuzzers take it: byte 0 the mode, then the bytes."""
+    return bytes([1]) + text
+
+
+HOST_TEXTS = {
+    # Overlong forms: JUCE's UTF-8 reader sizes its copy for fewer bytes than it writes.
+    "overlong-utf8-nul": b"\xc0\x80",
+    "overlong-utf8-four-bytes": b"\xf0\x80\x80\x80",
+    "truncated-utf8": b"0.5\xe2\x82",
+    # Read as NaN, then held by every parameter and saved as "nan".
+    "nan": b"nan",
+    "inf": b"inf",
+    # The exponent overflows the int inside JUCE's number reader.
+    "endless-exponent": b"1e2147483648",
+    "below-the-doubles": b"-1e400",
+    "over-long": b"0.5" + b" " * 400,
+}
+
+INPUTS["vst2_dispatch"] = dict(
+    {name: text_bytes(text) for name, text in HOST_TEXTS.items()},
+    **{"many-distinct-names": b"\0" + chunk(many_names()),
+       # setParameter with a NaN's bits, then an infinity's: [op 1][index][length 4][float].
+       "set-parameter-nan": b"\2" + b"\1\5\4" + struct.pack("<f", float("nan"))
+                            + b"\1\6\4" + struct.pack("<f", float("inf"))})
+# The text fuzzer's byte 0 picks the section locks; the rest is the text.
+INPUTS["host_text"] = {name: b"\0" + text for name, text in HOST_TEXTS.items()}
+
 for fuzzer, files in INPUTS.items():
     folder = os.path.join(HERE, fuzzer)
     os.makedirs(folder, exist_ok=True)

@@ -1,14 +1,31 @@
 #include <gtest/gtest.h>
 
+#include "core/Kvvorel3_freeAudioProcessor.h"
+#include "core/PluginSettingState.h"
 #include "core/SafePath.h"
 #include "core/StrictUtf8.h"
 #include "core/UntrustedXml.h"
 
+#include <set>
 #include <string>
 
 namespace
 {
 bool strict (const std::string& bytes) { return StrictUtf8::isValid (bytes.data(), bytes.size()); }
+
+void collectNames (const juce::XmlElement& e, std::set<juce::String>& names)
+{
+    if (e.isTextElement())
+        return;
+
+    names.insert (e.getTagName());
+
+    for (int i = 0; i < e.getNumAttributes(); ++i)
+        names.insert (e.getAttributeName (i));
+
+    for (auto* child : e.getChildIterator())
+        collectNames (*child, names);
+}
 } // namespace
 
 TEST (StrictUtf8, AcceptsWellFormedTextAndNothingElse)
@@ -117,6 +134,15 @@ TEST (UntrustedXml, RefusesWhatNoDocumentOfOursHolds)
         return text;
     };
 
+    // The root's and the children's tag names, then one new attribute name per child.
+    auto distinctNames = [] (int count)
+    {
+        std::string text = "<a>";
+        for (int i = 0; i < count - 2; ++i)
+            text += "<b n" + std::to_string (i) + "=\"1\"/>";
+        return text + "</a>";
+    };
+
     const struct
     {
         const char* what;
@@ -129,6 +155,9 @@ TEST (UntrustedXml, RefusesWhatNoDocumentOfOursHolds)
         { "attributes past the bound", attributes (UntrustedXml::maxAttributesPerElement + 1), false },
         { "elements at the bound", "<a>" + children (UntrustedXml::maxElements - 1) + "</a>", true },
         { "elements past the bound", "<a>" + children (UntrustedXml::maxElements) + "</a>", false },
+        { "distinct names at the bound", distinctNames (UntrustedXml::maxDistinctNames), true },
+        { "distinct names past the bound", distinctNames (UntrustedXml::maxDistinctNames + 1), false },
+        { "a few names used many times", "<a>" + children (UntrustedXml::maxElements - 1) + "</a>", true },
         { "a DOCTYPE, even an empty one", "<!DOCTYPE a><a/>", false },
         { "an internal entity", "<!DOCTYPE a [<!ENTITY e \"x\">]><a b=\"&e;\"/>", false },
         { "an external entity", "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>", false },
@@ -167,4 +196,29 @@ TEST (UntrustedXml, CapsTheSizeOfTextsAndFiles)
     file.deleteFile();
 
     EXPECT_EQ (UntrustedXml::parseFile (juce::File ("/nonexistent/settings.ini")), nullptr);
+}
+
+TEST (UntrustedXml, TheLargestDocumentsWeWriteReadWellInsideTheNameBound)
+{
+    juce::String stateText;
+
+    {
+        // A whole state, with the longest preset name and folder a state holds.
+        Kvvorel3_freeAudioProcessor processor;
+        processor.setPresetName (juce::String::repeatedString ("n", 200));
+        processor.openGlOn = true;
+        processor.saveSettings();
+        stateText = processor.createStateXml()->toString();
+    }
+
+    const auto state = UntrustedXml::parse (stateText);
+    const auto settings = UntrustedXml::parseFile (PluginSettingState::getSettingsFile());
+
+    for (const auto* document : { state.get(), settings.get() })
+    {
+        ASSERT_NE (document, nullptr);
+        std::set<juce::String> names;
+        collectNames (*document, names);
+        EXPECT_LT ((int) names.size() * 4, UntrustedXml::maxDistinctNames) << document->getTagName();
+    }
 }

@@ -1,0 +1,189 @@
+// Drives the built VST2 module as a host does: loads it, then feeds each input
+// to its dispatcher as host chunks (effSetChunk), parameter texts
+// (effString2Parameter), program names and raw setParameter values. After
+// every input each parameter must be a finite number inside [0, 1].
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+[[noreturn]] void fail (const std::string& message)
+{
+    std::fprintf (stderr, "kvfuzz: %s\n", message.c_str());
+    std::abort();
+}
+
+t_fstPtrInt hostCallback (AEffect*, int opcode, int, t_fstPtrInt, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+struct Plugin
+{
+    AEffect* effect = nullptr;
+    std::vector<char> initialChunk;
+    std::vector<float> initialValues;
+
+    Plugin()
+    {
+        // A home of its own: the plug-in reads and writes its settings file there.
+        const auto* tmp = std::getenv ("TMPDIR");
+        auto home = std::string (tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/kvfuzz-XXXXXX";
+
+        if (mkdtemp (home.data()) == nullptr)
+            fail ("no temporary home folder");
+
+        setenv ("HOME", home.c_str(), 1);
+        setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+
+        auto* module = dlopen (KV_FUZZ_VST2_PATH, RTLD_NOW | RTLD_LOCAL);
+
+        if (module == nullptr)
+            fail (std::string ("cannot load " KV_FUZZ_VST2_PATH ": ") + dlerror());
+
+        using Entry = AEffect* (*) (audioMasterCallback);
+        auto entry = reinterpret_cast<Entry> (dlsym (module, "VSTPluginMain"));
+
+        if (entry == nullptr || (effect = entry (hostCallback)) == nullptr)
+            fail ("no VST2 effect");
+
+        dispatch (effOpen, 0, 0, nullptr);
+        dispatch (effSetSampleRate, 0, 0, nullptr, 48000.0f);
+        dispatch (effSetBlockSize, 0, 512, nullptr);
+
+        void* data = nullptr;
+        const auto size = dispatch (effGetChunk, 0, 0, &data);
+
+        if (size <= 0 || data == nullptr)
+            fail ("no chunk from the plug-in");
+
+        initialChunk.assign (static_cast<char*> (data), static_cast<char*> (data) + size);
+
+        for (int i = 0; i < effect->numParams; ++i)
+            initialValues.push_back (effect->getParameter (effect, i));
+    }
+
+    t_fstPtrInt dispatch (int opcode, int index, t_fstPtrInt value, void* ptr, float opt = 0.0f)
+    {
+        return effect->dispatcher (effect, opcode, index, value, ptr, opt);
+    }
+
+    // The state the plug-in had when loaded, so that a finding reproduces alone.
+    void reset()
+    {
+        auto chunk = initialChunk;
+        dispatch (effSetChunk, 0, (t_fstPtrInt) chunk.size(), chunk.data());
+
+        for (int i = 0; i < effect->numParams; ++i)
+            effect->setParameter (effect, i, initialValues[(size_t) i]);
+    }
+
+    void checkParameters()
+    {
+        for (int i = 0; i < effect->numParams; ++i)
+        {
+            const auto v = effect->getParameter (effect, i);
+
+            if (! std::isfinite (v) || v < 0.0f || v > 1.0f)
+                fail ("parameter " + std::to_string (i) + " is " + std::to_string (v));
+        }
+    }
+};
+
+Plugin& plugin()
+{
+    static Plugin p;
+    return p;
+}
+
+// Host text: the bytes as given, with the terminating zero a host adds.
+std::vector<char> hostText (const uint8_t* data, size_t size)
+{
+    std::vector<char> text (data, data + size);
+    text.push_back (0);
+    return text;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    plugin();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& p = plugin();
+    p.reset();
+
+    if (size == 0)
+        return 0;
+
+    const auto mode = data[0] % 4;
+    ++data, --size;
+
+    if (mode == 0)
+    {
+        // A whole host chunk, as a bank (index 0) or a program.
+        std::vector<char> chunk (data, data + size);
+        p.dispatch (effSetChunk, size % 2 == 0 ? 0 : 1, (t_fstPtrInt) chunk.size(), chunk.data());
+    }
+    else if (mode == 1)
+    {
+        // One text for every parameter, and for one index past them.
+        for (int i = 0; i <= p.effect->numParams; ++i)
+        {
+            auto text = hostText (data, size);
+            p.dispatch (effString2Parameter, i, 0, text.data());
+        }
+    }
+    else
+    {
+        // A session of calls: [opcode][index][length][bytes...].
+        size_t pos = 0;
+
+        while (pos + 3 <= size)
+        {
+            const auto op = data[pos] % 4;
+            const int index = data[pos + 1] % (p.effect->numParams + 1);
+            const size_t length = std::min<size_t> (data[pos + 2], size - pos - 3);
+            const auto* bytes = data + pos + 3;
+            pos += 3 + length;
+
+            if (op == 0)
+            {
+                auto text = hostText (bytes, length);
+                p.dispatch (effString2Parameter, index, 0, text.data());
+            }
+            else if (op == 1 && length >= 4)
+            {
+                // Raw bits: NaNs, infinities and values outside [0, 1].
+                float value;
+                std::memcpy (&value, bytes, 4);
+                p.effect->setParameter (p.effect, index, value);
+            }
+            else if (op == 2)
+            {
+                auto text = hostText (bytes, length);
+                p.dispatch (effSetProgramName, 0, 0, text.data());
+            }
+            else
+            {
+                char display[256] = {};
+                p.dispatch (effGetParamDisplay, index, 0, display);
+            }
+        }
+    }
+
+    p.checkParameters();
+    return 0;
+}
