@@ -128,9 +128,10 @@ tsan_tests() {
 # leak detector and assertions still run): a use after free or an overrun in
 # a test that passes in the Debug stage fails here, and LeakSanitizer adds
 # the leaks of what JUCE's detector does not watch (plain new, containers).
+# The VST3 wrapper tests run here too, with the bundle built the same way.
 asan_unit_tests() {
     cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON -DKV_ASAN=ON
-    cmake --build build/asan --parallel "$JOBS" --target kv_unit_tests
+    cmake --build build/asan --parallel "$JOBS" --target kv_unit_tests kv_vst3_wrapper_tests
     local on_screen='OnScreen|DesktopBoxes|DialogsAndMenus|ColorChangeButton|MainLookTest|TooltipBar'
     export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
     CTEST_WRAPPER=scripts/with-display.sh \
@@ -143,7 +144,7 @@ asan_unit_tests() {
 # The four fuzzers (state chunk, clipboard text, preset file, settings file),
 # each first over its regression inputs, then fuzzing from its seeds, all four
 # at once (scripts/fuzz.sh runs one). Findings go to build/fuzz/findings/.
-FUZZ_TARGETS=(state_chunk state_text preset_file settings_file)
+FUZZ_TARGETS=(state_chunk state_text preset_file settings_file vst3_state)
 
 fuzz_runs() {
     cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON -DKV_BUILD_TESTS=OFF \
