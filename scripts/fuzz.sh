@@ -3,7 +3,7 @@
 # first once over every input in tests/fuzz/regressions/TARGET, then fuzzing
 # from its seeds in tests/fuzz/corpus/TARGET with the shared dictionary.
 #   usage: scripts/fuzz.sh TARGET [SECONDS]
-#   TARGET: state_chunk, state_text, preset_file or settings_file.
+#   TARGET: state_chunk, state_text, preset_file, settings_file or vst3_state.
 #   SECONDS: how long to fuzz; 0 or none runs until stopped (Ctrl-C).
 # What the fuzzer learns stays in build/fuzz/corpus/TARGET (KV_FUZZ_CORPUS
 # names another folder); findings go to build/fuzz/findings/TARGET-*.
@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-TARGETS=(state_chunk state_text preset_file settings_file)
+TARGETS=(state_chunk state_text preset_file settings_file vst3_state)
 
 if [ $# -lt 1 ] || [[ ! " ${TARGETS[*]} " == *" $1 "* ]]; then
     echo "usage: $0 TARGET [SECONDS]   (TARGET: ${TARGETS[*]})" >&2
