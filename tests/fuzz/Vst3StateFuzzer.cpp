@@ -85,12 +85,22 @@ private:
     bool sizeable;
 };
 
+/** No X server: without DISPLAY the wrapper's message thread opens JUCE's
+    fallback display ":0", whoever's it is, and Xlib ends the whole process
+    when that server goes away. */
+bool withoutDisplay()
+{
+    return setenv ("DISPLAY", ":65535", 1) == 0;
+}
+
 /** One component from the wrapper's factory, as a host makes it. */
 struct Instance
 {
     const juce::File& home = kvfuzz::temporaryHome();
+    const bool noDisplay = withoutDisplay();
     Steinberg::IPluginFactory* factory = GetPluginFactory();
-    Vst::IHostApplication* host = new Vst::HostApplication();
+    // The SDK's host object counts no references: it is owned here.
+    std::unique_ptr<Vst::HostApplication> host = std::make_unique<Vst::HostApplication>();
     Vst::IComponent* component = nullptr;
     juce::MemoryBlock initialState;
 
@@ -109,7 +119,7 @@ struct Instance
         if (component == nullptr)
             kvfuzz::fail ("no component in the factory");
 
-        component->initialize (host);
+        component->initialize (host.get());
         initialState = getState();
     }
 
@@ -117,7 +127,6 @@ struct Instance
     {
         component->terminate();
         component->release();
-        host->release();
         factory->release();
     }
 

@@ -349,7 +349,8 @@ public:
         return 0;
     }
 
-    Ref<Vst::IHostApplication> hostApplication { new Vst::HostApplication() };
+    // The SDK's host object counts no references: it is owned here.
+    std::unique_ptr<Vst::HostApplication> hostApplication = std::make_unique<Vst::HostApplication>();
     Ref<Vst::IComponent> component;
     Ref<Vst::IEditController> controller;
     Ref<Vst::IAudioProcessor> processor;
