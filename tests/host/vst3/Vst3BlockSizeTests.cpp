@@ -28,10 +28,20 @@ std::vector<std::vector<float>> testInput()
     return channels;
 }
 
+/** A host's automation point: the parameter's value from this sample on. */
+struct Automation
+{
+    const char* title;
+    int sample;
+    double value;
+};
+
 /** Plays the input through a fresh instance announced for `announced`, in
-    host blocks whose sizes cycle through `blocks`; returns the output and
-    counts what processing allocated. */
-std::vector<std::vector<float>> render (Module& module, int announced, const std::vector<int>& blocks, size_t& allocations)
+    host blocks whose sizes cycle through `blocks`, each block with the
+    automation points that fall inside it; returns the output and counts what
+    processing allocated. */
+std::vector<std::vector<float>> render (Module& module, int announced, const std::vector<int>& blocks, size_t& allocations,
+                                        const std::vector<Automation>& automation = {})
 {
     Plugin plugin (module, 44100.0, announced);
     EXPECT_TRUE (plugin.isValid());
@@ -47,13 +57,25 @@ std::vector<std::vector<float>> render (Module& module, int announced, const std
     static const auto input = testInput();
     std::vector<std::vector<float>> output (2, std::vector<float> (input[0].size()));
 
+    // Block starts and sizes, and each block's parameter changes, made before playing.
+    std::vector<std::pair<int, int>> schedule;
+    for (int start = 0, b = 0; start < totalSamples; start += blocks[(size_t) b], b = (b + 1) % (int) blocks.size())
+        schedule.emplace_back (start, blocks[(size_t) b]);
+
+    std::vector<ParamChanges> changes (schedule.size());
+    for (size_t i = 0; i < schedule.size(); ++i)
+        for (const auto& a : automation)
+            if (a.sample >= schedule[i].first && a.sample < schedule[i].first + schedule[i].second)
+                changes[i].add (plugin.idOf (a.title), { { a.sample - schedule[i].first, a.value } });
+
     kvtest::AllocationCounter counter;
 
-    for (int start = 0, b = 0; start < totalSamples; start += blocks[(size_t) b], b = (b + 1) % (int) blocks.size())
+    for (size_t i = 0; i < schedule.size(); ++i)
     {
+        const auto [start, size] = schedule[i];
         float* in[] = { const_cast<float*> (input[0].data()) + start, const_cast<float*> (input[1].data()) + start };
         float* out[] = { output[0].data() + start, output[1].data() + start };
-        EXPECT_EQ (plugin.process (in, out, blocks[(size_t) b]), Steinberg::kResultTrue);
+        EXPECT_EQ (plugin.process (in, out, size, &changes[i]), Steinberg::kResultTrue);
     }
 
     allocations = counter.getCount();
@@ -72,22 +94,28 @@ TEST (Vst3BlockSizes, AnyBlockSizeAfterAnyPrepareSoundsAsTheAnnouncedSizeAndAllo
     {
         int announced;
         std::vector<int> blocks, reference;
+        std::vector<Automation> automation;
     };
 
+    // Automation inside an oversized block takes effect in the piece it falls in.
+    const std::vector<Automation> sweep { { "SVF Cutoff", 3000, 0.2 }, { "SVF Reso", 5000, 0.3 }, { "SVF Cutoff", 9000, 0.8 } };
+
     const Case cases[] = {
-        { 512, { 4096 }, { 512 } },
-        { 512, { 8192 }, { 512 } },
-        { 512, { 513 }, { 512, 1 } },
-        { 512, { 1300, 100 }, { 512, 512, 276, 100 } },
-        { 4096, { 512 }, { 512 } },
+        { 512, { 4096 }, { 512 }, {} },
+        { 512, { 8192 }, { 512 }, {} },
+        { 512, { 513 }, { 512, 1 }, {} },
+        { 512, { 1300, 100 }, { 512, 512, 276, 100 }, {} },
+        { 4096, { 512 }, { 512 }, {} },
+        { 512, { 4096 }, { 512 }, sweep },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("blocks of " + juce::String (c.blocks[0]) + " after announcing " + juce::String (c.announced));
+        SCOPED_TRACE ("blocks of " + juce::String (c.blocks[0]) + " after announcing " + juce::String (c.announced)
+                      + (c.automation.empty() ? "" : ", automated"));
         size_t allocations = 0, referenceAllocations = 0;
-        const auto reference = render (module, 512, c.reference, referenceAllocations);
-        const auto output = render (module, c.announced, c.blocks, allocations);
+        const auto reference = render (module, 512, c.reference, referenceAllocations, c.automation);
+        const auto output = render (module, c.announced, c.blocks, allocations, c.automation);
         EXPECT_EQ (referenceAllocations, 0u) << "blocks no longer than announced";
         EXPECT_EQ (allocations, 0u);
 
