@@ -4,7 +4,7 @@
 # from its seeds in tests/fuzz/corpus/TARGET with the shared dictionary.
 #   usage: scripts/fuzz.sh TARGET [SECONDS]
 #   TARGET: state_chunk, state_text, preset_file, settings_file,
-#   preset_folder, vst2_dispatch or host_text.
+#   preset_folder, vst2_dispatch, host_text or vst3_state.
 #   SECONDS: how long to fuzz; 0 or none runs until stopped (Ctrl-C).
 # What the fuzzer learns stays in build/fuzz/corpus/TARGET (KV_FUZZ_CORPUS
 # names another folder); findings go to build/fuzz/findings/TARGET-*.
@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-TARGETS=(state_chunk state_text preset_file settings_file preset_folder vst2_dispatch host_text)
+TARGETS=(state_chunk state_text preset_file settings_file preset_folder vst2_dispatch host_text vst3_state)
 
 if [ $# -lt 1 ] || [[ ! " ${TARGETS[*]} " == *" $1 "* ]]; then
     echo "usage: $0 TARGET [SECONDS]   (TARGET: ${TARGETS[*]})" >&2

@@ -128,9 +128,10 @@ tsan_tests() {
 # leak detector and assertions still run): a use after free or an overrun in
 # a test that passes in the Debug stage fails here, and LeakSanitizer adds
 # the leaks of what JUCE's detector does not watch (plain new, containers).
+# The VST3 wrapper tests run here too, with the bundle built the same way.
 asan_unit_tests() {
     cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON -DKV_ASAN=ON
-    cmake --build build/asan --parallel "$JOBS" --target kv_unit_tests
+    cmake --build build/asan --parallel "$JOBS" --target kv_unit_tests kv_vst3_wrapper_tests
     local on_screen='OnScreen|DesktopBoxes|DialogsAndMenus|ColorChangeButton|MainLookTest|TooltipBar'
     export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
     CTEST_WRAPPER=scripts/with-display.sh \
@@ -145,14 +146,11 @@ asan_unit_tests() {
 # edits, the editor opening and closing), on the processor and on the built
 # VST3 and VST2, under ThreadSanitizer and AddressSanitizer: no report, no
 # allocation in any process call, no non-finite sample. KV_STRESS_SECONDS per
-# run (20 by default). The VST2 runs under AddressSanitizer only with
-# KV_STRESS_ASAN_VST2=1, once JUCE's VST2 pin properties no longer overflow.
+# run (20 by default).
 stress_runs() {
     local home
     make_temp_dir home
     export KV_STRESS_SECONDS="${KV_STRESS_SECONDS:-20}"
-    local asan_filter='-*VST2*'
-    [ "${KV_STRESS_ASAN_VST2:-0}" = 1 ] && asan_filter='*'
 
     cmake --build build/tsan --parallel "$JOBS" --target kv_stress_processor kv_stress_hosted
     cmake --build build/asan --parallel "$JOBS" --target kv_stress_processor kv_stress_hosted
@@ -166,14 +164,14 @@ stress_runs() {
     HOME="$home" ASAN_OPTIONS="halt_on_error=1:detect_leaks=0" \
         run_gtest scripts/with-display.sh build/asan/tests/stress/kv_stress_processor
     HOME="$home" ASAN_OPTIONS="halt_on_error=1:detect_leaks=0" \
-        run_gtest scripts/with-display.sh build/asan/tests/stress/kv_stress_hosted_artefacts/Debug/kv_stress_hosted \
-        --gtest_filter="$asan_filter"
+        run_gtest scripts/with-display.sh build/asan/tests/stress/kv_stress_hosted_artefacts/Debug/kv_stress_hosted
 }
 
 # The fuzzers (state chunk, clipboard text, preset file, settings file,
-# preset folder, VST2 dispatcher, host text), each first over its regression
-# inputs, then fuzzing from its seeds, all at once (scripts/fuzz.sh runs one). Findings go to build/fuzz/findings/.
-FUZZ_TARGETS=(state_chunk state_text preset_file settings_file preset_folder vst2_dispatch host_text)
+# preset folder, VST2 dispatcher, host text, VST3 state), each first over its
+# regression inputs, then fuzzing from its seeds, all at once (scripts/fuzz.sh
+# runs one). Findings go to build/fuzz/findings/.
+FUZZ_TARGETS=(state_chunk state_text preset_file settings_file preset_folder vst2_dispatch host_text vst3_state)
 
 fuzz_runs() {
     cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON -DKV_BUILD_TESTS=OFF \

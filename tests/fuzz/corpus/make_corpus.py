@@ -140,3 +140,33 @@ for fuzzer, files in (
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
+
+# The VST3 state fuzzer: byte 0 % 4 is the mode: 0 a whole stream that reports
+# its size, 1 one that does not, 2 a trailer tree after our document, 3 the
+# same after an 8-byte big-endian size claim.
+def private_tree(bypass):
+    """The wrapper's bypass tree in ValueTree's binary form."""
+    return (b"JUCEPrivateData\0" + b"\x01\x01" + b"Bypass\0" + b"\x01\x01" + (b"\x02" if bypass else b"\x03")
+            + b"\x00")
+
+
+def wrapper_state(text, bypass=False):
+    """A component state as the VST3 wrapper writes it: our chunk, then its trailer."""
+    tree = private_tree(bypass)
+    return chunk(text) + struct.pack("<q", 0) + tree + struct.pack("<q", len(tree)) + b"JUCEPrivateData"
+
+
+VST3_STATES = {}
+for name, text in DOCUMENTS.items():
+    VST3_STATES["%s-stream" % name] = bytes([0]) + wrapper_state(text)
+    VST3_STATES["%s-plain-stream-bypassed" % name] = bytes([1]) + wrapper_state(text, True)
+for bypass in (False, True):
+    VST3_STATES["tree-%s" % ("bypassed" if bypass else "playing")] = bytes([2]) + private_tree(bypass)
+    VST3_STATES["sized-tree-%s" % ("bypassed" if bypass else "playing")] = (
+        bytes([3]) + struct.pack(">Q", len(private_tree(bypass))) + private_tree(bypass))
+
+folder = os.path.join(HERE, "vst3_state")
+os.makedirs(folder, exist_ok=True)
+for name, data in VST3_STATES.items():
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)

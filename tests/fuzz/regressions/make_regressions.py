@@ -159,6 +159,47 @@ INPUTS["vst2_dispatch"] = dict(
 # The text fuzzer's byte 0 picks the section locks; the rest is the text.
 INPUTS["host_text"] = {name: b"\0" + text for name, text in HOST_TEXTS.items()}
 
+
+def tree(body):
+    """A trailer tree: the wrapper's type name, then `body`."""
+    return b"JUCEPrivateData\0" + body
+
+
+def trailer_claiming(document, tree_bytes, excess):
+    """A whole component state whose trailer claims `excess` bytes more than
+    the state holds."""
+    total = len(document) + 8 + len(tree_bytes) + 8 + 15
+    return (document + struct.pack("<q", 0) + tree_bytes + struct.pack("<Q", total - 23 + excess)
+            + b"JUCEPrivateData")
+
+
+def nested_arrays(depth):
+    """A "Bypass" property whose value nests arrays `depth` deep: each level
+    is one more recursion of JUCE's var reader."""
+    return tree(b"\x01\x01Bypass\0" + b"\x01\x01\x07\x01\x01" * depth + b"\x01\x01\x02" + b"\x00")
+
+
+# The VST3 state fuzzer: byte 0 is the mode (0 a whole stream, 1 one without
+# a size, 2 a trailer tree after our document, 3 the same after an 8-byte
+# big-endian size claim).
+INPUTS["vst3_state"] = {
+    # 31 bytes: our magic and a 1 MiB text length, then a trailer whose size
+    # wraps the remaining length round: the processor was handed 1 MiB past the chunk.
+    "trailer-size-wrapping": b"\0" + struct.pack("<IIQ", 0x21324356, 1 << 20, (1 << 64) - (8 + (1 << 20)))
+                             + b"JUCEPrivateData",
+    # A size that claims 16 bytes more than the chunk holds: the tree was read
+    # from 16 bytes before the chunk's start.
+    "trailer-size-past-the-chunk": b"\0" + trailer_claiming(chunk(state('presetName="x"').encode()),
+                                                            tree(b"\x01\x01Bypass\0\x01\x01\x02\x00"), 16),
+    # Correctly sized trees: deep recursion, and counts the reader allocates from.
+    "trailer-nested-arrays": b"\2" + nested_arrays(100000),
+    "trailer-child-count-2g": b"\2" + tree(b"\x00\x04\xff\xff\xff\x7f"),
+    "trailer-binary-value-2gib": b"\2" + tree(b"\x01\x01Blob\0\x04\xff\xff\xff\x7f\x08\x01\x02\x03\x00"),
+    # A stream longer than any state, from a host that does not report its size:
+    # it was read to its end.
+    "stream-longer-than-any-state": b"\1" + b"x" * ((1 << 20) + (64 << 10)),
+}
+
 for fuzzer, files in INPUTS.items():
     folder = os.path.join(HERE, fuzzer)
     os.makedirs(folder, exist_ok=True)
