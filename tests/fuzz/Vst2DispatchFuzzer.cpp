@@ -44,6 +44,9 @@ struct Plugin
 
         setenv ("HOME", home.c_str(), 1);
         setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        // No X server: without DISPLAY JUCE falls back to ":0", whoever's it
+        // is, and Xlib ends the whole process when that server goes away.
+        setenv ("DISPLAY", ":65535", 1);
 
         auto* module = dlopen (KV_FUZZ_VST2_PATH, RTLD_NOW | RTLD_LOCAL);
 
