@@ -34,7 +34,9 @@ const juce::Point<int> colourButtonAtDefaultSize { 728, 13 };
 // the last of thirteen); separators take none.
 constexpr int saveMenuEntry = 1, saveAsMenuEntry = 2, presetFolderMenuEntry = 6, openGlMenuEntry = 8, aboutMenuEntry = 13;
 
-/** Gives the instance a current preset file, so that "Save" asks before overwriting it. */
+/** Gives the instance a current preset file, and writes a preset archive there
+    from the instance's own state, so that "Save" asks before overwriting it
+    (a plain Save writes without asking only where no file is yet). */
 void setCurrentPresetPath (juce::AudioPluginInstance& instance, const juce::File& file)
 {
     // JUCE's chunk helpers are protected members of the processor class.
@@ -59,6 +61,18 @@ void setCurrentPresetPath (juce::AudioPluginInstance& instance, const juce::File
     auto xml = Chunk::getXmlFromBinary (bytes + chunkStart, (int) state.getSize() - chunkStart);
     ASSERT_NE (xml, nullptr);
     xml->setAttribute ("lastPresetFolder", file.getFullPathName());
+
+    const auto zipFile = file.withFileExtension ("zip");
+    juce::ZipFile::Builder zip;
+    zip.addEntry (new juce::MemoryInputStream (juce::MemoryBlock (xml->toString().toRawUTF8(), xml->toString().getNumBytesAsUTF8()), false),
+                  1, file.getFileName(), juce::Time::getCurrentTime());
+    ASSERT_TRUE (zipFile.deleteFile());
+    {
+        juce::FileOutputStream out (zipFile);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (zip.writeToStream (out, nullptr));
+    }
+
     juce::MemoryBlock chunk;
     Chunk::copyXmlToBinary (*xml, chunk);
 
