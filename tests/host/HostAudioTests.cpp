@@ -128,4 +128,64 @@ TEST_P (HostAudio, ResonatorWithEqAndPanRingsAroundItsBandsAndPans)
     instance->releaseResources();
 }
 
+TEST_P (HostAudio, BlocksLongerThanAnnouncedSoundAsBlocksOfTheAnnouncedSize)
+{
+    // Hosts that render offline or change their buffer size on the fly send
+    // blocks past the maximum they announced; the same input in blocks of the
+    // announced size is the reference.
+    constexpr int announced = 512;
+    const int sizes[] = { 4096, announced, 1024, 8192, announced };
+    int total = 0;
+    for (const auto size : sizes)
+        total += size;
+
+    juce::AudioBuffer<float> input (2, total);
+    juce::Random random (7);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < total; ++i)
+            input.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+
+    auto render = [&] (juce::AudioPluginInstance& instance, auto nextBlockSize)
+    {
+        juce::AudioBuffer<float> output (2, total);
+        juce::MidiBuffer midi;
+
+        for (int start = 0, block = 0; start < total; ++block)
+        {
+            const auto size = nextBlockSize (block);
+            juce::AudioBuffer<float> buffer (2, size);
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, input, ch, start, size);
+
+            instance.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                output.copyFrom (ch, start, buffer, ch, 0, size);
+            start += size;
+        }
+
+        return output;
+    };
+
+    auto reference = host.load (GetParam(), 44100.0, announced);
+    auto oversized = host.load (GetParam(), 44100.0, announced);
+    ASSERT_NE (reference, nullptr);
+    ASSERT_NE (oversized, nullptr);
+    reference->prepareToPlay (44100.0, announced);
+    oversized->prepareToPlay (44100.0, announced);
+
+    const auto expected = render (*reference, [] (int) { return announced; });
+    const auto actual = render (*oversized, [&] (int block) { return sizes[block]; });
+
+    ASSERT_TRUE (allFinite (actual));
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        float worst = 0.0f;
+        for (int i = 0; i < total; ++i)
+            worst = juce::jmax (worst, std::abs (actual.getSample (ch, i) - expected.getSample (ch, i)));
+
+        EXPECT_LE (worst, 1.0e-5f) << "channel " << ch;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (BothFormats, HostAudio, bothModules(), moduleName);
