@@ -135,9 +135,13 @@ asan_unit_tests() {
     local on_screen='OnScreen|DesktopBoxes|DialogsAndMenus|ColorChangeButton|MainLookTest|TooltipBar'
     export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
     CTEST_WRAPPER=scripts/with-display.sh \
-        run_ctest --test-dir build/asan --output-on-failure --parallel "$JOBS" --timeout 300 -E "$on_screen"
+        run_ctest --test-dir build/asan --output-on-failure --parallel "$JOBS" --timeout 300 -E "$on_screen|^Vst3"
     CTEST_WRAPPER=scripts/with-display.sh \
         run_ctest --test-dir build/asan --output-on-failure --timeout 300 -R "$on_screen"
+    # The raw VST3 host leaves the wrapper's own message thread running at
+    # exit, and LeakSanitizer's thread tracer crashes on it: no leak check there.
+    ASAN_OPTIONS="halt_on_error=1:detect_leaks=0" CTEST_WRAPPER=scripts/with-display.sh \
+        run_ctest --test-dir build/asan --output-on-failure --parallel "$JOBS" --timeout 300 -R "^Vst3"
     unset ASAN_OPTIONS
 }
 
