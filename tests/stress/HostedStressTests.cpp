@@ -90,10 +90,27 @@ TEST_P (HostedStress, EveryThreadAtOnceStaysCleanFiniteAndAllocationFree)
     kvstress::ProcessCounts counts;
     countsForModule = &counts;
 
+    // The module's own interfaces, as JUCE's hosting code hands them out.
+    struct Interfaces : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
+
+        Steinberg::Vst::IComponent* component = nullptr;
+        AEffect* effect = nullptr;
+    } interfaces;
+    instance->getExtensions (interfaces);
+
     if (std::string (GetParam().formatName) == "VST3")
-        ASSERT_TRUE (countProcessCalls (*static_cast<Steinberg::Vst::IComponent*> (instance->getPlatformSpecificData())));
+    {
+        ASSERT_NE (interfaces.component, nullptr);
+        ASSERT_TRUE (countProcessCalls (*interfaces.component));
+    }
     else
-        countProcessCalls (*static_cast<AEffect*> (instance->getPlatformSpecificData()));
+    {
+        ASSERT_NE (interfaces.effect, nullptr);
+        countProcessCalls (*interfaces.effect);
+    }
 
     instance->prepareToPlay (48000.0, kvstress::maxBlockSize);
 
