@@ -162,19 +162,19 @@ stress_runs() {
     # Races inside JUCE's own wrappers and hosting code are named in the suppressions file.
     local tsan="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/stress/tsan-juce.supp"
     HOME="$home" TSAN_OPTIONS="$tsan" \
-        run_gtest scripts/with-display.sh build/tsan/tests/stress/kv_stress_processor
+        run_gtest timeout 600 scripts/with-display.sh build/tsan/tests/stress/kv_stress_processor
     # One module per process, as a host usually has.
     local format
     for format in VST3 VST2; do
         HOME="$home" TSAN_OPTIONS="$tsan" \
-            run_gtest scripts/with-display.sh build/tsan/tests/stress/kv_stress_hosted_artefacts/RelWithDebInfo/kv_stress_hosted \
+            run_gtest timeout 600 scripts/with-display.sh build/tsan/tests/stress/kv_stress_hosted_artefacts/RelWithDebInfo/kv_stress_hosted \
             --gtest_filter="*/$format"
     done
     HOME="$home" ASAN_OPTIONS="halt_on_error=1:detect_leaks=0" \
-        run_gtest scripts/with-display.sh build/asan/tests/stress/kv_stress_processor
+        run_gtest timeout 600 scripts/with-display.sh build/asan/tests/stress/kv_stress_processor
     for format in VST3 VST2; do
         HOME="$home" ASAN_OPTIONS="halt_on_error=1:detect_leaks=0" \
-            run_gtest scripts/with-display.sh build/asan/tests/stress/kv_stress_hosted_artefacts/Debug/kv_stress_hosted \
+            run_gtest timeout 600 scripts/with-display.sh build/asan/tests/stress/kv_stress_hosted_artefacts/Debug/kv_stress_hosted \
             --gtest_filter="*/$format"
     done
 }

@@ -143,10 +143,19 @@ inline void runStress (const StressHooks& hooks, const ProcessCounts& counts)
         }
     }
 
+    // JUCE's VST3 host takes the message manager lock in a state call, so the
+    // message loop runs on until every thread has finished.
     stop = true;
-    audio.join();
-    automation.join();
-    state.join();
+    std::atomic<bool> joined { false };
+    std::thread joiner ([&]
+                        {
+                            audio.join();
+                            automation.join();
+                            state.join();
+                            joined = true;
+                        });
+    EXPECT_TRUE (kvtest::pumpUntil ([&] { return joined.load(); }, 60000)) << "the host's threads did not finish";
+    joiner.join();
     kvtest::pumpMessages (200);
 
     std::cout << "-- " << seconds << " s: " << counts.calls.load() << " process calls, " << counts.allocatingCalls.load()
