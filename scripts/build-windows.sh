@@ -17,6 +17,10 @@ JOBS="${KV_JOBS:-$(nproc)}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
+# The package sources change under the same lock as scripts/install-deps.sh
+# takes, since the Linux tests may be installing at the same time.
+{
+flock 9
 # wine32 and the 32-bit GL/X libraries the editor needs under wine are i386 packages.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     echo "Adding the i386 architecture"
@@ -46,6 +50,7 @@ if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sou
     rm -f "$tmp"
     $SUDO apt-get update -q
 fi
+} 9< scripts/install-deps.sh
 
 WINDOWS_PACKAGES=(build-essential cmake ninja-build pkg-config dpkg-dev juce-modules-source fst-dev libexpat1-dev patch
                   fonts-roboto-unhinted fonts-comfortaa fonts-sil-doulos libgtest-dev

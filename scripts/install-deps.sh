@@ -3,6 +3,11 @@
 # Used by build.sh and test.sh; does nothing when everything is present.
 set -euo pipefail
 
+# CI installs the Windows packages while the Linux tests install theirs: one
+# apt at a time (this file is the lock, so every user of it can take it).
+exec 9< "$0"
+flock 9
+
 missing=()
 for pkg in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then

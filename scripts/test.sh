@@ -21,6 +21,8 @@ FAILED=0
 STAGE="set-up"
 FAILED_BEFORE_STAGE=0
 TEMP_DIRS=()
+BUILDS_PID=""
+BUILDS_DIR=""
 
 # Prints the summary and removes the temporary folders, however the script
 # ends. A stage that failed without a counted test failure (a build, a
@@ -28,6 +30,7 @@ TEMP_DIRS=()
 finish() {
     local status=$?
     trap - EXIT
+    stop_background_builds
     if [ ${#TEMP_DIRS[@]} -gt 0 ]; then rm -rf "${TEMP_DIRS[@]}"; fi
 
     if [ "$status" -ne 0 ]; then
@@ -84,6 +87,76 @@ run_gtest() {
     return "$status"
 }
 
+# The sanitizer and fuzz builds need nothing the Debug stage makes, and the
+# Debug stage's tests leave most cores idle (on-screen tests, real windows and
+# valgrind run one at a time). So once the Debug build is done those builds
+# run in the background, one after another in the order the stages need them
+# and at a lower priority; each stage waits for its own build.
+SANITIZER_BUILDS=(tsan asan fuzz)
+
+configure_and_build() {
+    case "$1" in
+        tsan)
+            cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TSAN=ON -DKV_BUILD_TESTS=OFF &&
+            cmake --build build/tsan --parallel "$JOBS" --target kv_tsan_tests kv_stress_processor kv_stress_hosted ;;
+        asan)
+            cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON -DKV_ASAN=ON &&
+            cmake --build build/asan --parallel "$JOBS" \
+                --target kv_unit_tests kv_vst3_wrapper_tests kv_stress_processor kv_stress_hosted ;;
+        fuzz)
+            cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON -DKV_BUILD_TESTS=OFF \
+                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ &&
+            cmake --build build/fuzz --parallel "$JOBS" --target kv_fuzz_all ;;
+    esac
+}
+
+start_background_builds() {
+    make_temp_dir BUILDS_DIR
+    # A process group of its own, so that an early end of the run stops it whole.
+    set -m
+    (
+        trap - EXIT INT TERM
+        renice -n 10 -p "$BASHPID" > /dev/null
+        for build in "${SANITIZER_BUILDS[@]}"; do
+            if configure_and_build "$build" > "$BUILDS_DIR/$build.log" 2>&1; then
+                touch "$BUILDS_DIR/$build.done"
+            else
+                touch "$BUILDS_DIR/$build.failed"
+                exit 1
+            fi
+        done
+    ) &
+    BUILDS_PID=$!
+    set +m
+}
+
+stop_background_builds() {
+    if [ -n "$BUILDS_PID" ] && kill -0 "$BUILDS_PID" 2>/dev/null; then
+        kill -TERM -- "-$BUILDS_PID" 2>/dev/null || true
+        wait "$BUILDS_PID" 2>/dev/null || true
+    fi
+    BUILDS_PID=""
+}
+
+# wait_for_build NAME: returns once that background build is done, with its
+# log; fails when it failed (or when the builds were never started).
+wait_for_build() {
+    local build="$1" started=$SECONDS
+    [ -n "$BUILDS_DIR" ] || { echo "the $build build was never started"; return 1; }
+    while [ ! -e "$BUILDS_DIR/$build.done" ] && [ ! -e "$BUILDS_DIR/$build.failed" ]; do
+        if ! kill -0 "$BUILDS_PID" 2>/dev/null && [ ! -e "$BUILDS_DIR/$build.done" ]; then
+            break
+        fi
+        sleep 2
+    done
+    cat "$BUILDS_DIR/$build.log" 2>/dev/null || true
+    if [ ! -e "$BUILDS_DIR/$build.done" ]; then
+        echo "the $build build failed"
+        return 1
+    fi
+    echo "-- the $build build (in the background) was ready after $((SECONDS - started)) s of waiting"
+}
+
 install_packages() {
     scripts/install-deps.sh "${TEST_PACKAGES[@]}"
 }
@@ -91,6 +164,7 @@ install_packages() {
 debug_tests() {
     cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON
     cmake --build build/debug --parallel "$JOBS"
+    start_background_builds
     # A private display, so the tests of menus, alerts and pickers on screen
     # run too (without one they skip themselves). Those share the screen and its
     # input focus, so they run one at a time after the rest.
@@ -118,8 +192,7 @@ valgrind_host_tests() {
 }
 
 tsan_tests() {
-    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TSAN=ON -DKV_BUILD_TESTS=OFF
-    cmake --build build/tsan --parallel "$JOBS" --target kv_tsan_tests
+    wait_for_build tsan
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" CTEST_WRAPPER=scripts/with-display.sh \
         run_ctest --test-dir build/tsan --output-on-failure --timeout 600
 }
@@ -130,8 +203,7 @@ tsan_tests() {
 # the leaks of what JUCE's detector does not watch (plain new, containers).
 # The VST3 wrapper tests run here too, with the bundle built the same way.
 asan_unit_tests() {
-    cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON -DKV_ASAN=ON
-    cmake --build build/asan --parallel "$JOBS" --target kv_unit_tests kv_vst3_wrapper_tests
+    wait_for_build asan
     local on_screen='OnScreen|DesktopBoxes|DialogsAndMenus|ColorChangeButton|MainLookTest|TooltipBar'
     export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
     CTEST_WRAPPER=scripts/with-display.sh \
@@ -156,9 +228,7 @@ stress_runs() {
     make_temp_dir home
     export KV_STRESS_SECONDS="${KV_STRESS_SECONDS:-20}"
 
-    cmake --build build/tsan --parallel "$JOBS" --target kv_stress_processor kv_stress_hosted
-    cmake --build build/asan --parallel "$JOBS" --target kv_stress_processor kv_stress_hosted
-
+    # Built with the stages before.
     # Races inside JUCE's own wrappers and hosting code are named in the suppressions file.
     local tsan="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/stress/tsan-juce.supp"
     HOME="$home" TSAN_OPTIONS="$tsan" \
@@ -190,9 +260,7 @@ stress_runs() {
 FUZZ_TARGETS=(state_chunk state_text preset_file settings_file preset_folder vst2_dispatch host_text vst3_state)
 
 fuzz_runs() {
-    cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON -DKV_BUILD_TESTS=OFF \
-          -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-    cmake --build build/fuzz --parallel "$JOBS" --target kv_fuzz_all
+    wait_for_build fuzz
 
     local seconds="${KV_FUZZ_SECONDS:-60}" target work status=0 i
     local pids=()
