@@ -132,6 +132,67 @@ void automationBench (benchmark::State& state, const char* onlyId, double sample
     state.counters["parameters"] = (double) parameters.size();
 }
 
+/** The cost of one host change, step by step, without the block: the floor
+    (an atomic store), the processor's routing alone, the parameter's own
+    setValue (its value, the tree's adapter, the routing) and the whole host
+    path (with the parameter's listeners and the wrapper's). */
+enum class ChangeStep
+{
+    atomicStore,
+    routing,
+    setValue,
+    hostPath
+};
+
+void changeStepBench (benchmark::State& state, ChangeStep step)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread())
+    {
+        state.SkipWithError ("needs a message thread other than this one");
+        return;
+    }
+
+    Kvvorel3_freeAudioProcessor processor;
+    WrapperListener wrapper;
+    processor.addListener (&wrapper);
+    processor.prepareToPlay (48000.0, 64);
+
+    std::vector<juce::RangedAudioParameter*> parameters;
+
+    for (auto* p : processor.getParameters())
+        parameters.push_back (&dynamic_cast<juce::RangedAudioParameter&> (*p));
+
+    // One block first: the processor notes the thread that renders.
+    Feed feed (64, 1.0f);
+    juce::MidiBuffer midi;
+    processor.processBlock (feed.next(), midi);
+
+    const AutomationTable table (parameters.size(), 1021);
+    std::vector<std::atomic<float>> floor (parameters.size());
+    size_t turn = 0;
+
+    for (auto _ : state)
+    {
+        const auto* values = table.row (turn++);
+
+        for (size_t i = 0; i < parameters.size(); ++i)
+        {
+            auto& parameter = *parameters[i];
+
+            switch (step)
+            {
+                case ChangeStep::atomicStore: floor[i].store (values[i], std::memory_order_relaxed); break;
+                case ChangeStep::routing:     processor.parameterChanged (parameter.paramID, parameter.convertFrom0to1 (values[i])); break;
+                case ChangeStep::setValue:    parameter.setValue (values[i]); break;
+                case ChangeStep::hostPath:    setAsHostDoes (parameter, values[i]); break;
+            }
+        }
+    }
+
+    processor.removeListener (&wrapper);
+    state.SetItemsProcessed (state.iterations() * (int64_t) parameters.size());
+}
+
 void staticBench (benchmark::State& state, const Configuration* config, float inputScale, double sampleRate, int blockSize)
 {
     Kvvorel3_freeAudioProcessor processor;
@@ -222,6 +283,12 @@ const bool registered = []
         benchmark::RegisterBenchmark (("oversampler" + suffix).c_str(), oversamplerBench, s.rate, s.block);
         benchmark::RegisterBenchmark (("defaults" + suffix).c_str(), staticBench, &defaultsConfiguration(), 1.0f, s.rate, s.block);
     }
+
+    // Per change, so outside the table.
+    benchmark::RegisterBenchmark ("change_step/atomic_store", changeStepBench, ChangeStep::atomicStore);
+    benchmark::RegisterBenchmark ("change_step/routing", changeStepBench, ChangeStep::routing);
+    benchmark::RegisterBenchmark ("change_step/set_value", changeStepBench, ChangeStep::setValue);
+    benchmark::RegisterBenchmark ("change_step/host_path", changeStepBench, ChangeStep::hostPath);
 
     return true;
 }();
