@@ -9,7 +9,7 @@
 using namespace kvbench;
 
 // Two everyday situations that must not multiply the cost of a block: host
-// automation (parameterChanged on the audio thread between blocks) and a
+// automation (every parameter set on the audio thread between blocks) and a
 // broken plug-in upstream sending huge values. Each is registered with the
 // static defaults of the same rate and block size, which the table divides by.
 namespace
@@ -35,43 +35,78 @@ struct Feed
     juce::AudioBuffer<float> source, buffer;
 };
 
-/** What a host sends while automating a parameter along a gentle line: a
-    continuous parameter moves a little every block, a stepped one is sent
-    its current step. Values are in the parameter's own units, with the
-    parameter's own ID, as the parameter tree passes them to the processor. */
-struct AutomationLane
+/** What a host sends when it automates every parameter at once: before each
+    block, each parameter (switches and choices too) gets a fresh random
+    normalised value. The values are drawn before timing starts, from a table
+    long enough not to repeat in step with the input. */
+struct AutomationTable
 {
-    const juce::String* id;
-    float values[2];
-};
-
-std::vector<AutomationLane> automationLanes (Kvvorel3_freeAudioProcessor& processor, const juce::StringArray& only = {})
-{
-    std::vector<AutomationLane> lanes;
-
-    for (auto* p : processor.getParameters())
+    AutomationTable (size_t numParametersToSet, size_t numRowsToUse) : numParameters (numParametersToSet), numRows (numRowsToUse)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        juce::Random random (7);
+        values.resize (numParameters * numRows);
 
-        if (ranged == nullptr || (! only.isEmpty() && ! only.contains (ranged->paramID)))
-            continue;
-
-        const auto& range = ranged->getNormalisableRange();
-        const auto current = range.convertFrom0to1 (ranged->getValue());
-        const auto step = range.interval > 0.0f ? 0.0f : 1.0e-3f * (range.end - range.start);
-        const auto moved = current + step <= range.end ? current + step : current - step;
-        lanes.push_back ({ &ranged->paramID, { current, moved } });
+        for (auto& v : values)
+            v = random.nextFloat();
     }
 
-    return lanes;
+    const float* row (size_t index) const { return values.data() + (index % numRows) * numParameters; }
+
+    size_t numParameters, numRows;
+    std::vector<float> values;
+};
+
+/** Stands for the wrapper's own listener on the processor: JUCE's VST2 and
+    VST3 wrappers hear of every change and drop the ones the host made. */
+struct WrapperListener : juce::AudioProcessorListener
+{
+    static inline thread_local bool inHostChange = false;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        if (inHostChange)
+            return;
+
+        ++changesToTellHost;
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    int changesToTellHost = 0;
+};
+
+/** As JUCE's VST2 and VST3 wrappers apply a host's value: skipped when
+    unchanged, otherwise the parameter and then its listeners. */
+void setAsHostDoes (juce::AudioProcessorParameter& parameter, float value)
+{
+    if (parameter.getValue() == value)
+        return;
+
+    const juce::ScopedValueSetter<bool> inHostChange (WrapperListener::inHostChange, true);
+    parameter.setValueNotifyingHost (value);
 }
 
 void automationBench (benchmark::State& state, const char* onlyId, double sampleRate, int blockSize)
 {
+    // The processor takes the path of host automation only off the message thread.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread())
+    {
+        state.SkipWithError ("needs a message thread other than this one");
+        return;
+    }
+
     Kvvorel3_freeAudioProcessor processor;
+    WrapperListener wrapper;
+    processor.addListener (&wrapper);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    const auto lanes = automationLanes (processor, onlyId != nullptr ? juce::StringArray (onlyId) : juce::StringArray());
+    std::vector<juce::AudioProcessorParameter*> parameters;
+
+    for (auto* p : processor.getParameters())
+        if (onlyId == nullptr || (p != nullptr && dynamic_cast<juce::RangedAudioParameter&> (*p).paramID == onlyId))
+            parameters.push_back (p);
+
+    const AutomationTable table (parameters.size(), 1021);
     Feed feed (blockSize, 1.0f);
     juce::MidiBuffer midi;
 
@@ -82,16 +117,80 @@ void automationBench (benchmark::State& state, const char* onlyId, double sample
 
     for (auto _ : state)
     {
-        for (const auto& lane : lanes)
-            processor.parameterChanged (*lane.id, lane.values[turn]);
+        const auto* values = table.row (turn++);
 
-        turn ^= 1;
+        for (size_t i = 0; i < parameters.size(); ++i)
+            setAsHostDoes (*parameters[i], values[i]);
+
         auto& buffer = feed.next();
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
+    processor.removeListener (&wrapper);
     state.SetItemsProcessed (state.iterations() * blockSize);
+    state.counters["parameters"] = (double) parameters.size();
+}
+
+/** The cost of one host change, step by step, without the block: the floor
+    (an atomic store), the processor's routing alone, the parameter's own
+    setValue (its value, the tree's adapter, the routing) and the whole host
+    path (with the parameter's listeners and the wrapper's). */
+enum class ChangeStep
+{
+    atomicStore,
+    routing,
+    setValue,
+    hostPath
+};
+
+void changeStepBench (benchmark::State& state, ChangeStep step)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread())
+    {
+        state.SkipWithError ("needs a message thread other than this one");
+        return;
+    }
+
+    Kvvorel3_freeAudioProcessor processor;
+    WrapperListener wrapper;
+    processor.addListener (&wrapper);
+    processor.prepareToPlay (48000.0, 64);
+
+    std::vector<juce::RangedAudioParameter*> parameters;
+
+    for (auto* p : processor.getParameters())
+        parameters.push_back (&dynamic_cast<juce::RangedAudioParameter&> (*p));
+
+    // One block first: the processor notes the thread that renders.
+    Feed feed (64, 1.0f);
+    juce::MidiBuffer midi;
+    processor.processBlock (feed.next(), midi);
+
+    const AutomationTable table (parameters.size(), 1021);
+    std::vector<std::atomic<float>> floor (parameters.size());
+    size_t turn = 0;
+
+    for (auto _ : state)
+    {
+        const auto* values = table.row (turn++);
+
+        for (size_t i = 0; i < parameters.size(); ++i)
+        {
+            auto& parameter = *parameters[i];
+
+            switch (step)
+            {
+                case ChangeStep::atomicStore: floor[i].store (values[i], std::memory_order_relaxed); break;
+                case ChangeStep::routing:     processor.parameterChanged (parameter.paramID, parameter.convertFrom0to1 (values[i])); break;
+                case ChangeStep::setValue:    parameter.setValue (values[i]); break;
+                case ChangeStep::hostPath:    setAsHostDoes (parameter, values[i]); break;
+            }
+        }
+    }
+
+    processor.removeListener (&wrapper);
+    state.SetItemsProcessed (state.iterations() * (int64_t) parameters.size());
 }
 
 void staticBench (benchmark::State& state, const Configuration* config, float inputScale, double sampleRate, int blockSize)
@@ -184,6 +283,12 @@ const bool registered = []
         benchmark::RegisterBenchmark (("oversampler" + suffix).c_str(), oversamplerBench, s.rate, s.block);
         benchmark::RegisterBenchmark (("defaults" + suffix).c_str(), staticBench, &defaultsConfiguration(), 1.0f, s.rate, s.block);
     }
+
+    // Per change, so outside the table.
+    benchmark::RegisterBenchmark ("change_step/atomic_store", changeStepBench, ChangeStep::atomicStore);
+    benchmark::RegisterBenchmark ("change_step/routing", changeStepBench, ChangeStep::routing);
+    benchmark::RegisterBenchmark ("change_step/set_value", changeStepBench, ChangeStep::setValue);
+    benchmark::RegisterBenchmark ("change_step/host_path", changeStepBench, ChangeStep::hostPath);
 
     return true;
 }();

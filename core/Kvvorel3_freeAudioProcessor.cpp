@@ -92,6 +92,8 @@ void Kvvorel3_freeAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
         engine->setPlayHead (getPlayHead());
     }
 
+    noteRenderingThread();
+
     if (buffer.getNumSamples() == 0)
         return;
 
@@ -267,7 +269,7 @@ void Kvvorel3_freeAudioProcessor::parameterChanged (const juce::String& paramete
     if (loadingState.load())
         return;
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (isMessageThread())
     {
         // Restarting the timers at the same millisecond again moves nothing,
         // and a burst of changes (a host automating from this thread, a
@@ -291,6 +293,38 @@ void Kvvorel3_freeAudioProcessor::parameterChanged (const juce::String& paramete
         // The stamp first: the flag's release hands it over with it.
         deferredChangePending.store (true, std::memory_order_release);
     }
+}
+
+void Kvvorel3_freeAudioProcessor::noteRenderingThread()
+{
+    // Asked once per thread and message manager, not per block.
+    const auto self = juce::Thread::getCurrentThreadId();
+    const auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (self == threadLastRendering && manager == managerLastRendering)
+        return;
+
+    threadLastRendering = self;
+    managerLastRendering = manager;
+    const bool off = manager != nullptr && ! manager->isThisTheMessageThread();
+
+    renderingThreadOffMessageThread.store (nullptr, std::memory_order_relaxed);
+    renderingThreadManager.store (manager, std::memory_order_relaxed);
+    renderingThreadOffMessageThread.store (off ? self : nullptr, std::memory_order_release);
+}
+
+bool Kvvorel3_freeAudioProcessor::isMessageThread() const
+{
+    // Only "not the message thread" is taken on trust: an audio thread never
+    // becomes the message thread, but the message thread may render (offline,
+    // in tests).
+    const auto* renderer = renderingThreadOffMessageThread.load (std::memory_order_acquire);
+
+    if (renderer != nullptr && renderer == juce::Thread::getCurrentThreadId()
+        && renderingThreadManager.load (std::memory_order_relaxed) == juce::MessageManager::getInstanceWithoutCreating())
+        return false;
+
+    return juce::MessageManager::existsAndIsCurrentThread();
 }
 
 void Kvvorel3_freeAudioProcessor::noteChange (juce::uint32 changeTime)

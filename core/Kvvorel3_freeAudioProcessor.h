@@ -100,6 +100,14 @@ private:
         values for the tree, the preset name, a new latency for the host). */
     void takeOverFromOtherThreads();
 
+    /** Audio thread: notes whether the thread that renders is the message thread. */
+    void noteRenderingThread();
+    /** MessageManager::existsAndIsCurrentThread(), without asking the message
+        manager (which locks a mutex it shares with the message thread) on the
+        thread that renders: a host automating every parameter there would ask
+        once per parameter per block. */
+    bool isMessageThread() const;
+
     /** Starts timers 0 and 2 counting from the latest change seen so far. */
     void noteChange (juce::uint32 changeTime);
     /** Hands a change stamped off the message thread to the timers; false if there was none. */
@@ -138,6 +146,14 @@ private:
     // The engine's latency as of the latest block, and what the host was last told.
     std::atomic<int> latencySeenByAudio { 0 };
     std::atomic<int> latencyToldToHost { 0 };
+
+    // The thread of the latest block when it is not the message thread, else
+    // null, with the message manager that was asked.
+    std::atomic<juce::Thread::ThreadID> renderingThreadOffMessageThread { nullptr };
+    std::atomic<const juce::MessageManager*> renderingThreadManager { nullptr };
+    // Audio thread only.
+    juce::Thread::ThreadID threadLastRendering = nullptr;
+    const juce::MessageManager* managerLastRendering = nullptr;
 
     // Message thread only.
     juce::uint32 lastChangeTime = 0;

@@ -167,3 +167,58 @@ TEST_F (ProcessorThreads, LatencyChangeSeenByTheAudioThreadReachesTheHostFromThe
     EXPECT_GT (notices.onMessageThread.load(), 0);
     processor.removeListener (&notices);
 }
+
+// Whether a change came from the message thread is remembered for the thread
+// that renders; a change must still take its own thread's path: the countdowns
+// start at once on the message thread, and wait for the poll elsewhere.
+TEST_F (ProcessorThreads, ChangesTakeTheirOwnThreadsPathWhicheverThreadRendered)
+{
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    auto* cutoff = processor.getParameters()[indexOf ("svf_cf")];
+
+    const auto countdownsStartedBy = [&] (bool render, float value)
+    {
+        for (int id = 0; id <= 2; ++id)
+            processor.stopTimer (id);
+
+        if (render)
+            processor.processBlock (buffer, midi);
+
+        // A change in the same millisecond as the last one restarts nothing.
+        juce::Thread::sleep (2);
+        cutoff->setValueNotifyingHost (value);
+        return processor.isTimerRunning (0);
+    };
+
+    struct Case
+    {
+        const char* what;
+        bool onMessageThread, render, countdownsStart;
+    };
+
+    const Case cases[] = {
+        { "the audio thread renders and automates", false, true, false },
+        { "another thread of the host automates", false, false, false },
+        { "a knob on the message thread", true, false, true },
+        { "the message thread renders (offline) and automates", true, true, true },
+        { "the audio thread again", false, true, false },
+    };
+
+    float value = 0.1f;
+
+    for (const auto& c : cases)
+    {
+        bool started = false;
+        value += 0.1f;
+
+        if (c.onMessageThread)
+            started = countdownsStartedBy (c.render, value);
+        else
+            runOnAnotherThread ([&] { started = countdownsStartedBy (c.render, value); });
+
+        EXPECT_EQ (started, c.countdownsStart) << c.what;
+    }
+}
