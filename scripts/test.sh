@@ -216,11 +216,7 @@ stress_runs() {
     done
     HOME="$home" ASAN_OPTIONS="$asan" \
         sanitized "$logs" run_gtest timeout -k 30 600 scripts/with-display.sh build/asan/tests/stress/kv_stress_processor
-    # VST2's getChunk hands out one buffer the plug-in owns until the next
-    # call, so the state thread and the message thread asking at once free it
-    # under each other (JUCE's wrapper, named in the suppressions): the VST2
-    # runs under ThreadSanitizer only.
-    for format in VST3; do
+    for format in VST3 VST2; do
         HOME="$home" ASAN_OPTIONS="$asan" \
             sanitized "$logs" run_gtest timeout -k 30 600 scripts/with-display.sh build/asan/tests/stress/kv_stress_hosted_artefacts/Debug/kv_stress_hosted \
             --gtest_filter="*/$format"

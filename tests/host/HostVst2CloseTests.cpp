@@ -1,12 +1,9 @@
-// The built VST2 module opened and closed as a plain C host does (dlopen,
-// VSTPluginMain, effOpen ... effClose, dlclose), with no JUCE of the host's
-// own in between: every thread that appears while the plug-in is open is the
-// module's, and none may outlive effClose.
+// The built VST2 module opened and closed as a plain C host does: every
+// thread that appears while the plug-in is open is the module's, and none may
+// outlive effClose.
+#include "RawVst2Host.h"
+
 #include <gtest/gtest.h>
-
-#include <pluginterfaces/vst2.x/aeffectx.h>
-
-#include <dlfcn.h>
 
 #include <chrono>
 #include <filesystem>
@@ -38,38 +35,21 @@ std::set<std::string> stillRunning (const std::set<std::string>& threads)
 
     return result;
 }
-
-t_fstPtrInt hostCallback (AEffect*, int opcode, int, t_fstPtrInt, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 } // namespace
 
 TEST (Vst2Close, NoThreadOfTheModuleOutlivesEffClose)
 {
     const auto before = threadsOfThisProcess();
 
-    auto* module = dlopen (KV_TEST_VST2_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE (module, nullptr) << dlerror();
+    kvhost::RawVst2Plugin plugin;
+    ASSERT_TRUE (plugin.isOpen());
 
-    using Entry = AEffect* (*) (audioMasterCallback);
-    auto entry = reinterpret_cast<Entry> (dlsym (module, "VSTPluginMain"));
-    ASSERT_NE (entry, nullptr);
-    auto* effect = entry (hostCallback);
-    ASSERT_NE (effect, nullptr);
-
-    const auto dispatch = [effect] (int opcode, t_fstPtrInt value = 0, float opt = 0.0f)
-    {
-        return effect->dispatcher (effect, opcode, 0, value, nullptr, opt);
-    };
-
-    dispatch (effOpen);
-    dispatch (effSetSampleRate, 0, 48000.0f);
-    dispatch (effSetBlockSize, 512);
-    dispatch (effMainsChanged, 1);
+    plugin.dispatch (effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    plugin.dispatch (effSetBlockSize, 0, 512);
+    plugin.dispatch (effMainsChanged, 0, 1);
     // A parameter set off the message thread is picked up by the plug-in's
     // timer, which runs on the wrapper's own message thread.
-    effect->setParameter (effect, 0, 0.3f);
+    plugin.effect->setParameter (plugin.effect, 0, 0.3f);
     std::this_thread::sleep_for (std::chrono::milliseconds (300));
 
     std::set<std::string> moduleThreads;
@@ -80,8 +60,8 @@ TEST (Vst2Close, NoThreadOfTheModuleOutlivesEffClose)
     // Else the test shows nothing: the wrapper runs a message thread of its own.
     ASSERT_FALSE (moduleThreads.empty());
 
-    dispatch (effMainsChanged, 0);
-    dispatch (effClose);
+    plugin.dispatch (effMainsChanged, 0, 0);
+    plugin.close();
 
     // A joined thread leaves /proc a moment after join returns.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
@@ -95,6 +75,4 @@ TEST (Vst2Close, NoThreadOfTheModuleOutlivesEffClose)
     // And none starts again while the host keeps the library loaded.
     std::this_thread::sleep_for (std::chrono::milliseconds (300));
     EXPECT_EQ (threadsOfThisProcess(), stillRunning (before));
-
-    dlclose (module);
 }
