@@ -46,13 +46,16 @@ mkdir -p "$CORPUS" build/fuzz/findings
 ARTIFACTS="build/fuzz/findings/$TARGET-"
 
 # One run per input, so that one failure does not hide the next; the sanitizer
-# report of each failure follows its name.
+# report of each failure follows its name. A report printed while the exit
+# code says 0 (one at exit, after main) fails the input too.
+REPORT='ERROR: (Address|Leak)Sanitizer|WARNING: ThreadSanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitizer'
 echo "-- fuzz_$TARGET: regression inputs"
 shopt -s nullglob
 FAILED_INPUTS=()
 for input in tests/fuzz/regressions/"$TARGET"/*; do
     case "$input" in *.py) continue ;; esac
-    if LOG="$("$FUZZER" "${LIMITS[@]}" -artifact_prefix="$ARTIFACTS" "$input" 2>&1)"; then
+    if LOG="$(timeout -k 10 120 "$FUZZER" "${LIMITS[@]}" -artifact_prefix="$ARTIFACTS" "$input" 2>&1)" \
+        && ! grep -qE "$REPORT" <<<"$LOG"; then
         echo "   ok      $(basename "$input")"
     else
         echo "   FAILED  $(basename "$input")"

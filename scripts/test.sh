@@ -157,6 +157,40 @@ wait_for_build() {
     echo "-- the $build build (in the background) was ready after $((SECONDS - started)) s of waiting"
 }
 
+# What any sanitizer prints when it finds something.
+SANITIZER_REPORT='ERROR: (Address|Leak)Sanitizer|WARNING: ThreadSanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitizer'
+
+# sanitizer_logs VAR: a fresh folder for the sanitizers' reports (their
+# log_path= points there), its path in VAR. A report written after main
+# returned, by a child, or by a test whose exit code says 0 lands there too.
+sanitizer_logs() {
+    make_temp_dir "$1"
+}
+
+# check_sanitizer_reports FILE-OR-FOLDER...: fails, showing each report's
+# head, when any file given (or inside a folder given) holds a report.
+check_sanitizer_reports() {
+    local file found=0
+    while IFS= read -r -d '' file; do
+        if grep -qE "$SANITIZER_REPORT" "$file"; then
+            found=1
+            echo "-- sanitizer report in $(basename "$file"):"
+            grep -E -A 40 -m 1 "$SANITIZER_REPORT" "$file" | grep -vE '^\s+#[0-9]{2,} ' || true
+        fi
+    done < <(find "$@" -type f -print0 2>/dev/null)
+    return "$found"
+}
+
+# sanitized LOGS COMMAND...: runs the command, then fails if it failed or if
+# a sanitizer wrote a report into LOGS, whatever the command's exit code.
+sanitized() {
+    local logs="$1" status=0
+    shift
+    "$@" || status=$?
+    check_sanitizer_reports "$logs" || status=1
+    return "$status"
+}
+
 install_packages() {
     scripts/install-deps.sh "${TEST_PACKAGES[@]}"
 }
@@ -193,8 +227,11 @@ valgrind_host_tests() {
 
 tsan_tests() {
     wait_for_build tsan
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" CTEST_WRAPPER=scripts/with-display.sh \
-        run_ctest --test-dir build/tsan --output-on-failure --timeout 600
+    local logs
+    sanitizer_logs logs
+    TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 log_path=$logs/tsan" \
+        CTEST_WRAPPER="timeout -k 30 1800 scripts/with-display.sh" \
+        sanitized "$logs" run_ctest --test-dir build/tsan --output-on-failure --timeout 600
 }
 
 # The unit tests again, built with AddressSanitizer (Debug, so JUCE's own
@@ -205,16 +242,19 @@ tsan_tests() {
 asan_unit_tests() {
     wait_for_build asan
     local on_screen='OnScreen|DesktopBoxes|DialogsAndMenus|ColorChangeButton|MainLookTest|TooltipBar'
-    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
-    CTEST_WRAPPER=scripts/with-display.sh \
-        run_ctest --test-dir build/asan --output-on-failure --parallel "$JOBS" --timeout 300 -E "$on_screen|^Vst3"
-    CTEST_WRAPPER=scripts/with-display.sh \
-        run_ctest --test-dir build/asan --output-on-failure --timeout 300 -R "$on_screen"
+    local logs
+    sanitizer_logs logs
+    local asan="halt_on_error=1:exitcode=86:log_path=$logs/asan"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$logs/ubsan"
+    ASAN_OPTIONS="$asan:detect_leaks=1" CTEST_WRAPPER="timeout -k 30 1800 scripts/with-display.sh" \
+        sanitized "$logs" run_ctest --test-dir build/asan --output-on-failure --parallel "$JOBS" --timeout 300 -E "$on_screen|^Vst3"
+    ASAN_OPTIONS="$asan:detect_leaks=1" CTEST_WRAPPER="timeout -k 30 1800 scripts/with-display.sh" \
+        sanitized "$logs" run_ctest --test-dir build/asan --output-on-failure --timeout 300 -R "$on_screen"
     # The raw VST3 host leaves the wrapper's own message thread running at
     # exit, and LeakSanitizer's thread tracer crashes on it: no leak check there.
-    ASAN_OPTIONS="halt_on_error=1:detect_leaks=0" CTEST_WRAPPER=scripts/with-display.sh \
-        run_ctest --test-dir build/asan --output-on-failure --parallel "$JOBS" --timeout 300 -R "^Vst3"
-    unset ASAN_OPTIONS
+    ASAN_OPTIONS="$asan:detect_leaks=0" CTEST_WRAPPER="timeout -k 30 1800 scripts/with-display.sh" \
+        sanitized "$logs" run_ctest --test-dir build/asan --output-on-failure --parallel "$JOBS" --timeout 300 -R "^Vst3"
+    unset UBSAN_OPTIONS
 }
 
 # Every thread a busy host uses, at once (audio with random block sizes,
@@ -229,26 +269,26 @@ stress_runs() {
     export KV_STRESS_SECONDS="${KV_STRESS_SECONDS:-20}"
 
     # Built with the stages before.
+    local logs
+    sanitizer_logs logs
     # Races inside JUCE's own wrappers and hosting code are named in the suppressions file.
-    local tsan="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/stress/tsan-juce.supp"
+    local tsan="halt_on_error=1 exitcode=66 second_deadlock_stack=1 log_path=$logs/tsan"
+    tsan+=" suppressions=$PWD/tests/stress/tsan-juce.supp"
+    local asan="halt_on_error=1:exitcode=86:detect_leaks=0:log_path=$logs/asan"
     HOME="$home" TSAN_OPTIONS="$tsan" \
-        run_gtest timeout 600 scripts/with-display.sh build/tsan/tests/stress/kv_stress_processor
+        sanitized "$logs" run_gtest timeout -k 30 600 scripts/with-display.sh build/tsan/tests/stress/kv_stress_processor
     # One module per process, as a host usually has.
     local format
     for format in VST3 VST2; do
         HOME="$home" TSAN_OPTIONS="$tsan" \
-            run_gtest timeout 600 scripts/with-display.sh build/tsan/tests/stress/kv_stress_hosted_artefacts/RelWithDebInfo/kv_stress_hosted \
+            sanitized "$logs" run_gtest timeout -k 30 600 scripts/with-display.sh build/tsan/tests/stress/kv_stress_hosted_artefacts/RelWithDebInfo/kv_stress_hosted \
             --gtest_filter="*/$format"
     done
-    HOME="$home" ASAN_OPTIONS="halt_on_error=1:detect_leaks=0" \
-        run_gtest timeout 600 scripts/with-display.sh build/asan/tests/stress/kv_stress_processor
-    # VST2's getChunk hands out one buffer the plug-in owns until the next
-    # call, so the state thread and the message thread asking at once free it
-    # under each other (JUCE's wrapper, named in the suppressions): the VST2
-    # runs under ThreadSanitizer only.
-    for format in VST3; do
-        HOME="$home" ASAN_OPTIONS="halt_on_error=1:detect_leaks=0" \
-            run_gtest timeout 600 scripts/with-display.sh build/asan/tests/stress/kv_stress_hosted_artefacts/Debug/kv_stress_hosted \
+    HOME="$home" ASAN_OPTIONS="$asan" \
+        sanitized "$logs" run_gtest timeout -k 30 600 scripts/with-display.sh build/asan/tests/stress/kv_stress_processor
+    for format in VST3 VST2; do
+        HOME="$home" ASAN_OPTIONS="$asan" \
+            sanitized "$logs" run_gtest timeout -k 30 600 scripts/with-display.sh build/asan/tests/stress/kv_stress_hosted_artefacts/Debug/kv_stress_hosted \
             --gtest_filter="*/$format"
     done
 }
@@ -256,8 +296,44 @@ stress_runs() {
 # The fuzzers (state chunk, clipboard text, preset file, settings file,
 # preset folder, VST2 dispatcher, host text, VST3 state), each first over its
 # regression inputs, then fuzzing from its seeds, all at once (scripts/fuzz.sh
-# runs one). Findings go to build/fuzz/findings/.
+# runs one), after the short exit runs of the fuzzers that open the plug-in.
+# Findings go to build/fuzz/findings/.
 FUZZ_TARGETS=(state_chunk state_text preset_file settings_file preset_folder vst2_dispatch host_text vst3_state)
+# The fuzzers that open a plug-in instance as a host does, and close it at exit.
+FUZZ_MODULE_TARGETS=(vst2_dispatch vst3_state)
+FUZZ_EXIT_RUNS=20
+
+# fuzz_exit_runs WORK: each module fuzzer FUZZ_EXIT_RUNS times on an empty
+# input, each run bounded: what goes wrong while a process closes the plug-in
+# and exits (a report after main, a hang) shows in some runs only.
+fuzz_exit_runs() {
+    local work="$1" target run status reports hangs
+    : >"$work/empty"
+    for target in "${FUZZ_MODULE_TARGETS[@]}"; do
+        reports=0 hangs=0
+        mkdir -p "$work/exit-$target/tmp"
+        for run in $(seq "$FUZZ_EXIT_RUNS"); do
+            status=0
+            TMPDIR="$work/exit-$target/tmp" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+                timeout -k 10 120 "build/fuzz/tests/fuzz/fuzz_$target" "$work/empty" \
+                >"$work/exit-$target/$run.log" 2>&1 || status=$?
+            if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+                hangs=$((hangs + 1))
+            elif [ "$status" -ne 0 ] || grep -qE "$SANITIZER_REPORT" "$work/exit-$target/$run.log"; then
+                reports=$((reports + 1))
+            fi
+        done
+        echo "-- fuzz_$target: $FUZZ_EXIT_RUNS runs on an empty input: $reports with a report or failure, $hangs hung"
+        if [ $((reports + hangs)) -eq 0 ]; then
+            PASSED=$((PASSED + 1))
+        else
+            FAILED=$((FAILED + 1))
+            status=1
+            check_sanitizer_reports "$work/exit-$target" | head -n 60 || true
+            return 1
+        fi
+    done
+}
 
 fuzz_runs() {
     wait_for_build fuzz
@@ -265,18 +341,20 @@ fuzz_runs() {
     local seconds="${KV_FUZZ_SECONDS:-60}" target work status=0 i
     local pids=()
     make_temp_dir work
+    fuzz_exit_runs "$work"
     echo "-- ${FUZZ_TARGETS[*]}: regression inputs, then ${seconds}s of fuzzing each, at once"
 
     for target in "${FUZZ_TARGETS[@]}"; do
         mkdir -p "$work/$target/tmp"
         KV_FUZZ_NO_BUILD=1 KV_FUZZ_CORPUS="$work/$target/corpus" TMPDIR="$work/$target/tmp" \
-            scripts/fuzz.sh "$target" "$seconds" >"$work/$target.log" 2>&1 &
+            timeout -k 30 $((seconds + 900)) scripts/fuzz.sh "$target" "$seconds" >"$work/$target.log" 2>&1 &
         pids+=($!)
     done
 
     for i in "${!FUZZ_TARGETS[@]}"; do
         target="${FUZZ_TARGETS[$i]}"
-        if wait "${pids[$i]}"; then
+        # A report the fuzzer printed while its exit code said 0 fails it too.
+        if wait "${pids[$i]}" && ! grep -qE "$SANITIZER_REPORT" "$work/$target.log"; then
             PASSED=$((PASSED + 1))
             echo "-- fuzz_$target passed:"
             grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+\s+DONE)' \

@@ -29,6 +29,7 @@ t_fstPtrInt hostCallback (AEffect*, int opcode, int, t_fstPtrInt, void*, float)
 
 struct Plugin
 {
+    void* module = nullptr;
     AEffect* effect = nullptr;
     std::vector<char> initialChunk;
     std::vector<float> initialValues;
@@ -48,7 +49,7 @@ struct Plugin
         // is, and Xlib ends the whole process when that server goes away.
         setenv ("DISPLAY", ":65535", 1);
 
-        auto* module = dlopen (KV_FUZZ_VST2_PATH, RTLD_NOW | RTLD_LOCAL);
+        module = dlopen (KV_FUZZ_VST2_PATH, RTLD_NOW | RTLD_LOCAL);
 
         if (module == nullptr)
             fail (std::string ("cannot load " KV_FUZZ_VST2_PATH ": ") + dlerror());
@@ -74,6 +75,19 @@ struct Plugin
         for (int i = 0; i < effect->numParams; ++i)
             initialValues.push_back (effect->getParameter (effect, i));
     }
+
+    // Closed as a host closes it, while the process is whole: left open, the
+    // wrapper's own message thread keeps calling the plug-in's timers while
+    // exit() tears down JUCE's statics under them. This object is finished
+    // after the module's statics were made, so it goes before they do.
+    ~Plugin()
+    {
+        dispatch (effClose, 0, 0, nullptr);
+        dlclose (module);
+    }
+
+    Plugin (const Plugin&) = delete;
+    Plugin& operator= (const Plugin&) = delete;
 
     t_fstPtrInt dispatch (int opcode, int index, t_fstPtrInt value, void* ptr, float opt = 0.0f)
     {

@@ -1,0 +1,67 @@
+#pragma once
+
+// The built VST2 module as a plain C host drives it: dlopen, VSTPluginMain,
+// effOpen ... effClose, dlclose, with no JUCE of the host's own in between.
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <dlfcn.h>
+
+namespace kvhost
+{
+class RawVst2Plugin
+{
+public:
+    RawVst2Plugin()
+    {
+        module = dlopen (KV_TEST_VST2_PATH, RTLD_NOW | RTLD_LOCAL);
+
+        if (module == nullptr)
+            return;
+
+        using Entry = AEffect* (*) (audioMasterCallback);
+
+        if (auto entry = reinterpret_cast<Entry> (dlsym (module, "VSTPluginMain")))
+            effect = entry (hostCallback);
+
+        if (effect != nullptr)
+            dispatch (effOpen);
+    }
+
+    ~RawVst2Plugin()
+    {
+        close();
+
+        if (module != nullptr)
+            dlclose (module);
+    }
+
+    RawVst2Plugin (const RawVst2Plugin&) = delete;
+    RawVst2Plugin& operator= (const RawVst2Plugin&) = delete;
+
+    bool isOpen() const { return effect != nullptr; }
+
+    t_fstPtrInt dispatch (int opcode, int index = 0, t_fstPtrInt value = 0, void* ptr = nullptr, float opt = 0.0f)
+    {
+        return effect->dispatcher (effect, opcode, index, value, ptr, opt);
+    }
+
+    /** effClose; the library stays loaded until this object goes. */
+    void close()
+    {
+        if (effect != nullptr)
+            dispatch (effClose);
+
+        effect = nullptr;
+    }
+
+    AEffect* effect = nullptr;
+
+private:
+    static t_fstPtrInt hostCallback (AEffect*, int opcode, int, t_fstPtrInt, void*, float)
+    {
+        return opcode == audioMasterVersion ? 2400 : 0;
+    }
+
+    void* module = nullptr;
+};
+} // namespace kvhost
