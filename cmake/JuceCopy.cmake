@@ -8,20 +8,60 @@
 # order; its header says which lines it changes and why. A patch that does not
 # apply stops the configure step.
 
-file (GLOB _kv_system_juce_config "/usr/lib/*/cmake/JUCE-7.0.5/JUCEConfig.cmake")
-if (NOT _kv_system_juce_config)
-    message (FATAL_ERROR "Debian's JUCE 7.0.5 CMake package is missing: install juce-modules-source")
+# Where Debian puts JUCE, and the patches; a test points these at a small
+# fake package instead.
+if (NOT KV_SYSTEM_JUCE_CMAKE_DIR)
+    file (GLOB _kv_system_juce_config "/usr/lib/*/cmake/JUCE-7.0.5/JUCEConfig.cmake")
+    if (NOT _kv_system_juce_config)
+        message (FATAL_ERROR "Debian's JUCE 7.0.5 CMake package is missing: install juce-modules-source")
+    endif()
+    list (GET _kv_system_juce_config 0 _kv_system_juce_config)
+    get_filename_component (KV_SYSTEM_JUCE_CMAKE_DIR "${_kv_system_juce_config}" DIRECTORY)
 endif()
-list (GET _kv_system_juce_config 0 _kv_system_juce_config)
-get_filename_component (_kv_system_juce_dir "${_kv_system_juce_config}" DIRECTORY)
+set (_kv_system_juce_dir "${KV_SYSTEM_JUCE_CMAKE_DIR}")
+if (NOT KV_SYSTEM_JUCE_MODULES_DIR)
+    set (KV_SYSTEM_JUCE_MODULES_DIR "/usr/share/juce/modules")
+endif()
+if (NOT KV_JUCE_PATCH_DIR)
+    set (KV_JUCE_PATCH_DIR "${CMAKE_CURRENT_LIST_DIR}/juce-patches")
+endif()
 
 find_program (KV_PATCH_PROGRAM patch REQUIRED)
 
-file (GLOB KV_JUCE_PATCHES "${CMAKE_CURRENT_LIST_DIR}/juce-patches/*.patch")
+# CONFIGURE_DEPENDS: a patch added or removed reaches the copy at the next build.
+file (GLOB KV_JUCE_PATCHES CONFIGURE_DEPENDS "${KV_JUCE_PATCH_DIR}/*.patch")
 list (SORT KV_JUCE_PATCHES)
-# A changed patch (or this file) makes a fresh copy at the next configure.
-set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KV_JUCE_PATCHES} "${CMAKE_CURRENT_LIST_FILE}")
-set (_kv_stamp_text "")
+
+# The package's version, so that a new Debian revision gives a fresh copy.
+# Without dpkg, the package's file names and CMake files stand in for it.
+if (NOT DEFINED KV_JUCE_PACKAGE_VERSION)
+    find_program (KV_DPKG_QUERY dpkg-query)
+    if (KV_DPKG_QUERY)
+        execute_process (COMMAND "${KV_DPKG_QUERY}" -W "-f=\${Version}" juce-modules-source
+            OUTPUT_VARIABLE KV_JUCE_PACKAGE_VERSION ERROR_QUIET RESULT_VARIABLE _kv_result)
+        if (NOT _kv_result EQUAL 0)
+            set (KV_JUCE_PACKAGE_VERSION "")
+        endif()
+    endif()
+    if (KV_JUCE_PACKAGE_VERSION STREQUAL "")
+        file (GLOB_RECURSE _kv_package_files RELATIVE "${KV_SYSTEM_JUCE_MODULES_DIR}" "${KV_SYSTEM_JUCE_MODULES_DIR}/*")
+        list (SORT _kv_package_files)
+        file (GLOB _kv_package_cmake "${_kv_system_juce_dir}/*.cmake")
+        set (_kv_package_text "${_kv_package_files}")
+        foreach (_kv_file IN LISTS _kv_package_cmake)
+            file (SHA256 "${_kv_file}" _kv_hash)
+            string (APPEND _kv_package_text "${_kv_hash}")
+        endforeach()
+        string (SHA256 KV_JUCE_PACKAGE_VERSION "${_kv_package_text}")
+    endif()
+endif()
+
+# A changed patch, this file or an upgraded package (dpkg rewrites its file
+# list) makes a fresh copy at the next build.
+file (GLOB _kv_package_list "/var/lib/dpkg/info/juce-modules-source.list" "/var/lib/dpkg/info/juce-modules-source:*.list")
+set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${KV_JUCE_PATCHES} "${CMAKE_CURRENT_LIST_FILE}" ${_kv_package_list})
+set (_kv_stamp_text "juce-modules-source ${KV_JUCE_PACKAGE_VERSION}\n")
 foreach (_kv_file IN LISTS KV_JUCE_PATCHES ITEMS "${CMAKE_CURRENT_LIST_FILE}")
     file (SHA256 "${_kv_file}" _kv_hash)
     string (APPEND _kv_stamp_text "${_kv_hash}\n")
@@ -42,9 +82,9 @@ if (NOT _kv_old_stamp_text STREQUAL _kv_stamp_text)
     # Copied with fresh times: a file a removed patch had changed is older
     # than its object file otherwise, and would not be built again.
     file (MAKE_DIRECTORY "${_kv_juce_copy}")
-    execute_process (COMMAND cp -R "/usr/share/juce/modules" "${_kv_modules_copy}" RESULT_VARIABLE _kv_result)
+    execute_process (COMMAND cp -R "${KV_SYSTEM_JUCE_MODULES_DIR}" "${_kv_modules_copy}" RESULT_VARIABLE _kv_result)
     if (NOT _kv_result EQUAL 0)
-        message (FATAL_ERROR "Could not copy /usr/share/juce/modules into the build tree")
+        message (FATAL_ERROR "Could not copy ${KV_SYSTEM_JUCE_MODULES_DIR} into the build tree")
     endif()
 
     # The package's version file rejects any pointer size but its own; the
@@ -54,13 +94,15 @@ if (NOT _kv_old_stamp_text STREQUAL _kv_stamp_text)
     file (WRITE "${_kv_juce_copy}/cmake/JUCEConfigVersion.cmake" "${_kv_text}")
 
     file (READ "${_kv_juce_copy}/cmake/JUCEConfig.cmake" _kv_text)
-    string (REPLACE "/usr/share/juce/modules" "${_kv_modules_copy}" _kv_text "${_kv_text}")
+    string (REPLACE "${KV_SYSTEM_JUCE_MODULES_DIR}" "${_kv_modules_copy}" _kv_text "${_kv_text}")
     file (WRITE "${_kv_juce_copy}/cmake/JUCEConfig.cmake" "${_kv_text}")
 
     foreach (_kv_patch IN LISTS KV_JUCE_PATCHES)
         get_filename_component (_kv_name "${_kv_patch}" NAME)
         execute_process (
-            COMMAND "${KV_PATCH_PROGRAM}" -p1 --forward --batch --no-backup-if-mismatch -i "${_kv_patch}"
+            # No fuzz: a patch whose context no longer matches must not apply
+            # somewhere near its place. Offsets are fine.
+            COMMAND "${KV_PATCH_PROGRAM}" -p1 --fuzz=0 --forward --batch --no-backup-if-mismatch -i "${_kv_patch}"
             WORKING_DIRECTORY "${_kv_modules_copy}"
             RESULT_VARIABLE _kv_result
             OUTPUT_VARIABLE _kv_output

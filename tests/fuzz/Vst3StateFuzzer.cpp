@@ -3,6 +3,7 @@
 // document followed by a trailer tree from the input, with its true size or
 // a size from the input.
 #include "FuzzProcessor.h"
+#include "tests/support/HostStream.h"
 
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
@@ -18,72 +19,6 @@ namespace
 {
 namespace Vst = Steinberg::Vst;
 using Steinberg::tresult;
-
-/** A host's stream over the input; it reports its size (as a memory stream
-    does) or not, and counts what the wrapper reads. */
-class HostStream : public Steinberg::IBStream, public Steinberg::ISizeableStream
-{
-public:
-    HostStream (const void* d, size_t n, bool reportsSize)
-        : data (static_cast<const uint8_t*> (d)), size ((Steinberg::int64) n), sizeable (reportsSize) {}
-
-    tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
-    {
-        if (Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::IBStream::iid)
-            || Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::FUnknown::iid))
-        {
-            *obj = static_cast<Steinberg::IBStream*> (this);
-            return Steinberg::kResultOk;
-        }
-        if (sizeable && Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::ISizeableStream::iid))
-        {
-            *obj = static_cast<Steinberg::ISizeableStream*> (this);
-            return Steinberg::kResultOk;
-        }
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
-    tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override
-    {
-        const auto n = juce::jlimit ((Steinberg::int64) 0, size - position, (Steinberg::int64) juce::jmax (0, numBytes));
-        std::memcpy (buffer, data + position, (size_t) n);
-        position += n;
-        bytesRead += n;
-        if (numBytesRead != nullptr)
-            *numBytesRead = (Steinberg::int32) n;
-        return Steinberg::kResultTrue;
-    }
-    tresult PLUGIN_API write (void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kResultFalse; }
-    tresult PLUGIN_API seek (Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override
-    {
-        position = juce::jlimit ((Steinberg::int64) 0, size, mode == kIBSeekSet ? pos : mode == kIBSeekCur ? position + pos : size + pos);
-        if (result != nullptr)
-            *result = position;
-        return Steinberg::kResultTrue;
-    }
-    tresult PLUGIN_API tell (Steinberg::int64* pos) override
-    {
-        if (pos != nullptr)
-            *pos = position;
-        return Steinberg::kResultTrue;
-    }
-    tresult PLUGIN_API getStreamSize (Steinberg::int64& result) override
-    {
-        result = size;
-        return Steinberg::kResultTrue;
-    }
-    tresult PLUGIN_API setStreamSize (Steinberg::int64) override { return Steinberg::kResultFalse; }
-
-    Steinberg::int64 bytesRead = 0;
-
-private:
-    const uint8_t* data;
-    Steinberg::int64 size, position = 0;
-    bool sizeable;
-};
 
 /** No X server: without DISPLAY the wrapper's message thread opens JUCE's
     fallback display ":0", whoever's it is, and Xlib ends the whole process
@@ -141,7 +76,7 @@ struct Instance
 
     void setState (const void* data, size_t size, bool reportsSize) const
     {
-        HostStream stream (data, size, reportsSize);
+        kvtest::HostStream stream (data, (Steinberg::int64) size, reportsSize);
         component->setState (&stream);
 
         // No more than the largest state and one byte to see that it is longer.

@@ -2,6 +2,8 @@
 // built bundle: the plug-in's document followed by the wrapper's trailer (a
 // zero size, a bypass tree, the tree's size and "JUCEPrivateData").
 #include "RawVst3Host.h"
+#include "support/AllocationCounter.h"
+#include "tests/support/HostStream.h"
 
 using namespace kvhost::vst3;
 
@@ -97,73 +99,7 @@ juce::MemoryBlock deeplyNestedTree (int depth)
     return out.getMemoryBlock();
 }
 
-/** A host stream of `length` bytes that counts what is read from it; it may
-    report its size (as a memory stream does) or not. */
-class CountingStream : public Steinberg::IBStream, public Steinberg::ISizeableStream
-{
-public:
-    CountingStream (juce::int64 lengthIn, bool reportsSize) : length (lengthIn), sizeable (reportsSize) {}
-
-    tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override
-    {
-        if (Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::IBStream::iid)
-            || Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::FUnknown::iid))
-        {
-            *obj = static_cast<Steinberg::IBStream*> (this);
-            return Steinberg::kResultOk;
-        }
-        if (sizeable && Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::ISizeableStream::iid))
-        {
-            *obj = static_cast<Steinberg::ISizeableStream*> (this);
-            return Steinberg::kResultOk;
-        }
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
-    tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override
-    {
-        const auto n = (Steinberg::int32) juce::jlimit ((juce::int64) 0, length - position, (juce::int64) juce::jmax (0, numBytes));
-        std::memset (buffer, 'x', (size_t) n);
-        position += n;
-        bytesRead += n;
-        if (numBytesRead != nullptr)
-            *numBytesRead = n;
-        return Steinberg::kResultTrue;
-    }
-
-    tresult PLUGIN_API write (void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kResultFalse; }
-
-    tresult PLUGIN_API seek (Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override
-    {
-        position = juce::jlimit ((juce::int64) 0, length, mode == kIBSeekSet ? pos : mode == kIBSeekCur ? position + pos : length + pos);
-        if (result != nullptr)
-            *result = position;
-        return Steinberg::kResultTrue;
-    }
-
-    tresult PLUGIN_API tell (Steinberg::int64* pos) override
-    {
-        if (pos != nullptr)
-            *pos = position;
-        return Steinberg::kResultTrue;
-    }
-
-    tresult PLUGIN_API getStreamSize (Steinberg::int64& size) override
-    {
-        size = length;
-        return Steinberg::kResultTrue;
-    }
-    tresult PLUGIN_API setStreamSize (Steinberg::int64) override { return Steinberg::kResultFalse; }
-
-    juce::int64 bytesRead = 0;
-
-private:
-    juce::int64 length, position = 0;
-    bool sizeable;
-};
+constexpr juce::int64 largestState = (1 << 20) + (64 << 10); // 1 MiB of document plus room for the trailer
 
 class Vst3State : public ::testing::Test
 {
@@ -263,14 +199,48 @@ TEST_F (Vst3State, TrailersThatLieOrOverreachChangeNothing)
 TEST_F (Vst3State, StreamsLongerThanTheLargestStateAreNotReadToTheEnd)
 {
     constexpr juce::int64 length = 64 << 20;
-    constexpr juce::int64 largestState = (1 << 20) + (64 << 10); // 1 MiB of document plus room for the trailer
 
     for (const bool reportsSize : { true, false })
     {
         SCOPED_TRACE (reportsSize ? "sizeable stream" : "plain stream");
-        CountingStream stream (length, reportsSize);
+        kvtest::HostStream stream (nullptr, length, reportsSize);
         plugin.component->setState (&stream);
         EXPECT_LE (stream.bytesRead, largestState);
         EXPECT_TRUE (sameState (plugin.getState(), base));
+    }
+}
+
+TEST_F (Vst3State, StreamsThatMiscountTheirReadsChangeNothing)
+{
+    using int32 = Steinberg::int32;
+
+    struct Case
+    {
+        const char* what;
+        std::function<int32 (int32 asked, int32 given)> claim;
+    };
+
+    const Case cases[] = {
+        { "a negative count", [] (int32, int32) { return -1000; } },
+        { "one byte more than asked", [] (int32 asked, int32) { return asked + 1; } },
+        { "more than the largest state", [] (int32, int32) { return 0x7fffffff; } },
+    };
+
+    // A state the plug-in would take, so that any of it read in shows.
+    const auto state = join (other, parts.tree);
+
+    for (const bool reportsSize : { true, false })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + (reportsSize ? ", sizeable stream" : ", plain stream"));
+            kvtest::HostStream stream (state.getData(), (juce::int64) state.getSize(), reportsSize);
+            stream.claim = c.claim;
+
+            kvtest::AllocationCounter allocations;
+            EXPECT_NO_THROW (plugin.component->setState (&stream));
+            EXPECT_LE ((juce::int64) allocations.getLargestSize(), largestState);
+            EXPECT_TRUE (sameState (plugin.getState(), base)) << "a stream that miscounts is not read";
+        }
     }
 }
