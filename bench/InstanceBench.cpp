@@ -4,6 +4,7 @@
 #include <new>
 
 #include "BenchConfig.h"
+#include "core/UntrustedXml.h"
 
 // Live heap bytes of this program, so that the memory an instance holds can be
 // reported. Only this benchmark program replaces the allocator.
@@ -76,4 +77,36 @@ void instanceLifecycle (benchmark::State& state)
 }
 
 BENCHMARK (instanceLifecycle)->Unit (benchmark::kMicrosecond);
+
+// Construct and destroy with a settings file as large as the reader lets
+// through (1 MiB, just under 10000 distinct names, the plug-in's own among them).
+void instanceWithLargeSettingsFile (benchmark::State& state)
+{
+    const auto file = PluginSettingState::getSettingsFile();
+    file.getParentDirectory().createDirectory();
+
+    juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n");
+    for (int i = 0; i < UntrustedXml::maxElements - 7; ++i)
+        text << "  <VALUE name=\"other-" << i << "\" val=\"" << juce::String::repeatedString ("v", 64) << "\"/>\n";
+    text << "</PROPERTIES>\n";
+    file.replaceWithText (text);
+
+    // The first instance writes the plug-in's own names back; later ones read all and write nothing.
+    std::make_unique<Kvvorel3_freeAudioProcessor>().reset();
+    const auto written = UntrustedXml::parseFile (file);
+
+    if (written == nullptr || written->getNumChildElements() != UntrustedXml::maxElements - 2)
+        state.SkipWithError ("the settings file is not the one meant");
+
+    for (auto _ : state)
+    {
+        Kvvorel3_freeAudioProcessor processor;
+        benchmark::DoNotOptimize (processor.getWindowSize());
+    }
+
+    state.counters["file_bytes"] = (double) file.getSize();
+    file.deleteFile();
+}
+
+BENCHMARK (instanceWithLargeSettingsFile)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -1,15 +1,11 @@
 #include "core/DiskFile.h"
 
 #include "core/PresetFolderScan.h"
+#include "core/WindowsIncludes.h"
 
 #include <cstring>
 
-#if JUCE_WINDOWS
- #ifndef NOMINMAX
-  #define NOMINMAX
- #endif
- #include <windows.h>
-#else
+#if ! JUCE_WINDOWS
  #include <cerrno>
  #include <cstdlib>
  #include <fcntl.h>

@@ -71,8 +71,10 @@ void KvParamBase::setParameterNormalised (int index, float v)
         // parameter's own value is atomic, and setting it tells its listeners
         // (the engine among them), so it is in force for the next block.
         auto* parameter = parameterTree->getParameter (parameterIds[index]);
-        parameter->setValue (parameter->convertTo0to1 (value));
-        parametersSetElsewhere.fetch_or (juce::uint64 { 1 } << index);
+        const auto normalised = parameter->convertTo0to1 (value);
+        valuesSetElsewhere[(size_t) index].store (normalised, std::memory_order_relaxed);
+        parameter->setValue (normalised);
+        parametersSetElsewhere.fetch_or (juce::uint64 { 1 } << index, std::memory_order_release);
         return;
     }
 
@@ -90,13 +92,18 @@ void KvParamBase::syncParametersSetElsewhere()
 
     // A restore on another thread finishes before its values are taken over.
     const juce::ScopedLock lock (restoreLock);
-    const auto pending = parametersSetElsewhere.exchange (0);
+    const auto pending = parametersSetElsewhere.exchange (0, std::memory_order_acquire);
 
     if (pending != 0)
     {
-        // Written into the tree outside the undo history before the flush
-        // below, so the flush finds nothing to record for them; the editor and
-        // the host hear of them here, on the message thread.
+        // The values set elsewhere go into the tree outside the undo history
+        // before the flush below. A knob turned since then has moved the
+        // parameter on: the flush finds the tree behind it and records that
+        // turn as an edit of its own. The tree's own listener would set the
+        // parameter back to the tree's value, so it is left out (reached
+        // through its private base, like the timer in createParameters). The
+        // editor and the host hear of the parameters' values here.
+        auto* treeListener = (juce::ValueTree::Listener*) parameterTree.get();
         beginQuietChanges();
 
         for (int i = 0; i < ParameterTable::numParameters; ++i)
@@ -105,10 +112,10 @@ void KvParamBase::syncParametersSetElsewhere()
                 continue;
 
             auto* parameter = parameterTree->getParameter (parameterIds[i]);
-            const auto normalised = parameter->getValue();
+            const auto setElsewhere = valuesSetElsewhere[(size_t) i].load (std::memory_order_relaxed);
             parameterTree->state.getChildWithProperty ("id", parameterIds[i])
-                .setProperty ("value", parameter->convertFrom0to1 (normalised), nullptr);
-            parameter->sendValueChangedMessageToListeners (normalised);
+                .setPropertyExcludingListener (treeListener, "value", parameter->convertFrom0to1 (setElsewhere), nullptr);
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
         }
 
         endQuietChanges();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
 #include <unordered_map>
 
 #include "core/ParameterTable.h"
@@ -87,8 +88,11 @@ private:
     void randomizeOrResetEntries (const GroupEntry* entries, size_t numEntries, bool reset, float spread);
     float heldValueFor (int index, float value) const;
 
-    // One bit per parameter index set off the message thread and not yet in the tree.
+    // One bit per parameter index set off the message thread and not yet in the
+    // tree, and the normalised value set there: a knob may have moved the
+    // parameter on since, and that turn is the undo history's to record.
     std::atomic<juce::uint64> parametersSetElsewhere { 0 };
+    std::array<std::atomic<float>, ParameterTable::numParameters> valuesSetElsewhere {};
     static_assert (ParameterTable::numParameters <= 64);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KvParamBase)

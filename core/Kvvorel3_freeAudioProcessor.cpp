@@ -252,7 +252,7 @@ void Kvvorel3_freeAudioProcessor::parameterChanged (const juce::String& paramete
     const auto index = parameterLookup.indexOf (parameterID);
     const auto route = index >= 0 ? parameterRoutes[(size_t) index] : ParameterRoute {};
 
-    engine->setParameter (route.engineParameter, newValue);
+    engine->setEngineParameter (route.engineParameter, newValue);
 
     if (! initialised)
         return;

@@ -85,7 +85,7 @@ juce::File PluginSettingState::getSettingsFile()
 void PluginSettingState::loadSettings()
 {
     // Without a file (or with one the reader refuses) every key reads as missing.
-    appProperties.open (getSettingsFile());
+    appProperties.open (getSettingsFile(), { presetLocationKey, openGlKey, windowWidthKey, windowHeightKey, baseColourKey });
 
     presetFolderValue = appProperties.getValue (presetLocationKey, getDefaultPresetFolder().getFullPathName());
     openGlOn = readSwitch (appProperties, openGlKey);

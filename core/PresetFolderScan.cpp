@@ -1,16 +1,13 @@
 #include "core/PresetFolderScan.h"
 
 #include "core/StrictUtf8.h"
+#include "core/WindowsIncludes.h"
 
 #include <cstring>
 #include <deque>
 #include <unordered_set>
 
 #if JUCE_WINDOWS
- #ifndef NOMINMAX
-  #define NOMINMAX
- #endif
- #include <windows.h>
  #include <cwchar>
 #else
  #include <cstdlib>

@@ -136,10 +136,10 @@ void KvVorel3_MainEngine::initialise()
 
 void KvVorel3_MainEngine::parameterChanged (const juce::String& parameterID, float value)
 {
-    setParameter (engineParameters::find (parameterID), value);
+    setEngineParameter (engineParameters::find (parameterID), value);
 }
 
-void KvVorel3_MainEngine::setParameter (EngineParameter parameter, float value)
+void KvVorel3_MainEngine::setEngineParameter (EngineParameter parameter, float value)
 {
     // A host can send anything; a non-finite value would poison every smoother it reaches.
     if (! std::isfinite (value))

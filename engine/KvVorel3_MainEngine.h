@@ -40,8 +40,10 @@ public:
     void parameterChanged (const juce::String& parameterID, float value) override;
 
     /** parameterChanged for a parameter resolved beforehand: what host
-        automation calls, on any thread. `none` changes nothing. */
-    void setParameter (EngineParameter parameter, float value);
+        automation calls, on any thread. `none` changes nothing. Not named
+        setParameter: the engine is an AudioProcessor, whose setParameter
+        takes a host's parameter index. */
+    void setEngineParameter (EngineParameter parameter, float value);
 
     void reset() override;
 

@@ -8,9 +8,9 @@
 #include "core/PresetArchive.h"
 #include "core/StrictUtf8.h"
 #include "gui/editor/KvMainMenuHandler.h"
+#include "support/TempFolder.h"
 
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -19,46 +19,6 @@
 
 namespace
 {
-// JUCE's own recursive delete lists folders with the iterator that breaks on
-// such names, so the tree goes by raw bytes; links are removed, never followed.
-void removeTree (int parent, const char* name)
-{
-    struct stat info {};
-
-    if (fstatat (parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
-
-    if (S_ISDIR (info.st_mode))
-    {
-        const int fd = openat (parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-
-        if (fd >= 0)
-        {
-            if (auto* dir = fdopendir (fd))
-            {
-                std::vector<std::string> children;
-                while (auto* item = readdir (dir))
-                    if (std::strcmp (item->d_name, ".") != 0 && std::strcmp (item->d_name, "..") != 0)
-                        children.emplace_back (item->d_name);
-
-                for (const auto& child : children)
-                    removeTree (dirfd (dir), child.c_str());
-
-                closedir (dir);
-            }
-            else
-            {
-                close (fd);
-            }
-        }
-
-        unlinkat (parent, name, AT_REMOVEDIR);
-        return;
-    }
-
-    unlinkat (parent, name, 0);
-}
-
 struct Recipe
 {
     const uint8_t* data;
@@ -113,13 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return std::string (static_cast<const char*> (zip.getData()), zip.getDataSize());
     }();
 
-    const auto home = kvfuzz::temporaryHome().getFullPathName().toStdString();
-    const std::string rootName = "scan";
-    const auto root = home + "/" + rootName;
-    const int homeFd = open (home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    failUnless (homeFd >= 0, "no home folder");
-    removeTree (homeFd, rootName.c_str());
-    failUnless (mkdir (root.c_str(), 0755) == 0, "no preset folder");
+    // Removed by raw names, links never followed: JUCE's own recursive delete
+    // breaks on names that are not UTF-8.
+    const kvtest::TempFolder scan;
+    const auto root = scan.get().getFullPathName().toStdString();
 
     std::vector<std::string> folders { root };
     std::string current;
@@ -206,7 +163,5 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         failUnless (id >= 0 && id <= handler.getNumPresets(), "a step left the list");
     }
 
-    removeTree (homeFd, rootName.c_str());
-    close (homeFd);
     return 0;
 }

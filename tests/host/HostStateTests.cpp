@@ -1,6 +1,8 @@
 #include "HostFixture.h"
 #include "support/MessagePump.h"
 
+#include <string_view>
+
 using namespace kvhost;
 
 namespace
@@ -178,7 +180,12 @@ TEST_P (HostState, BrokenChunkInsideAValidHostStateChangesNothing)
         { "random bytes",
           [] (char* c, size_t n) { juce::Random r (7); for (size_t i = 0; i < n; ++i) c[i] = (char) r.nextInt (256); } },
         { "another tag",
-          [] (char* c, size_t n) { auto* t = std::search (c, c + n, "KVVOREL3FREE", "KVVOREL3FREE" + 12); std::memcpy (t, "SOMETHINGELS", 12); } },
+          [] (char* c, size_t n)
+          {
+              const std::string_view tag ("KVVOREL3FREE");
+              auto* t = std::search (c, c + n, tag.begin(), tag.end());
+              std::memcpy (t, "SOMETHINGELS", tag.size());
+          } },
         { "text ends early", [] (char* c, size_t n) { std::fill (c + n / 2, c + n, 0); } },
         { "length beyond the chunk", [] (char* c, size_t n) { const auto l = (juce::uint32) n + 100; std::memcpy (c + 4, &l, 4); } },
         { "all zero", [] (char* c, size_t n) { std::fill (c, c + n, 0); } },

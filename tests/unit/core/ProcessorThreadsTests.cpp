@@ -142,6 +142,33 @@ TEST_F (ProcessorThreads, RestoreOffTheMessageThreadIsInForceAtOnceAndLeavesTree
     }
 }
 
+TEST_F (ProcessorThreads, KnobTurnRightAfterAnOffThreadRestoreIsOneUndoStep)
+{
+    const auto index = indexOf ("svf_cf");
+    const float restored = processor.getParameterNormalised (index) > 0.5f ? 0.25f : 0.75f;
+    auto document = processor.createStateXml();
+    document->setAttribute ("svf_cf", restored);
+
+    runOnAnotherThread ([&] { processor.setStateFromText (document->toString()); });
+    ASSERT_EQ (processor.getParameterNormalised (index), restored);
+
+    // The user turns the knob before the poll has taken the restore over.
+    auto* knob = processor.getValueTreeState().getParameter ("svf_cf");
+    knob->beginChangeGesture();
+    knob->setValueNotifyingHost (0.5f);
+    knob->endChangeGesture();
+
+    ASSERT_TRUE (kvtest::pumpPast (100)); // past a poll
+    ASSERT_TRUE (kvtest::pumpUntil ([this] { return ! processor.isTimerRunning (0) && ! processor.isTimerRunning (2); }));
+    EXPECT_FLOAT_EQ ((float) processor.getValueTreeState().state.getChildWithProperty ("id", "svf_cf").getProperty ("value"),
+                     knob->convertFrom0to1 (0.5f));
+
+    ASSERT_TRUE (processor.undoManager.canUndo()) << "the knob turn is not in the undo history";
+    processor.undo();
+    EXPECT_EQ (processor.getParameterNormalised (index), restored);
+    EXPECT_FALSE (processor.undoManager.canUndo()) << "the restore itself recorded an undo step";
+}
+
 TEST_F (ProcessorThreads, LatencyChangeSeenByTheAudioThreadReachesTheHostFromTheMessageThread)
 {
     LatencyNotices notices;
