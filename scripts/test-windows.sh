@@ -158,23 +158,7 @@ for arch in "${ARCHES[@]}"; do
     # The host closes the editor while the system's file chooser is open over
     # it (save as, preset folder): in a process of its own, since a failure
     # there can be a crash or a hang (the test ends itself after a minute).
-    # A case that fails is run twice more on its own and must pass both times:
-    # under wine a case sometimes finds the next editor's menu not opening
-    # (still open: it is named in the output every time it happens).
-    chooser_log="$(mktemp)"
-    if ! wine "$PLATFORM_TESTS" --gtest_filter='*EditorChooser.*' --gtest_brief=1 2>&1 | tee "$chooser_log"; then
-        wineserver -w
-        failed_cases="$(sed -n 's/^\[  FAILED  \] \([^ ,]*\),.*/\1/p' "$chooser_log" | sort -u)"
-        [ -n "$failed_cases" ] || { rm -f "$chooser_log"; exit 1; }
-        for case_name in $failed_cases; do
-            echo "-- again, twice: $case_name"
-            for attempt in 1 2; do
-                wine "$PLATFORM_TESTS" --gtest_filter="$case_name" --gtest_brief=1 || { rm -f "$chooser_log"; exit 1; }
-                wineserver -w
-            done
-        done
-    fi
-    rm -f "$chooser_log"
+    wine "$PLATFORM_TESTS" --gtest_filter='*EditorChooser.*' --gtest_brief=1
     wineserver -w
     PASSED=$((PASSED + 1))
 
