@@ -221,7 +221,8 @@ valgrind_host_tests() {
     local home
     make_temp_dir home
     HOME="$home" XDG_CONFIG_HOME="$home/.config" run_gtest scripts/with-display.sh \
-        valgrind --tool=memcheck --error-exitcode=99 --errors-for-leak-kinds=none \
+        valgrind --tool=memcheck --error-exitcode=99 --leak-check=full --show-leak-kinds=definite \
+            --errors-for-leak-kinds=definite --keep-debuginfo=yes \
         build/debug/tests/host/kv_host_tests_artefacts/Debug/kv_host_tests --gtest_brief=1
 }
 
