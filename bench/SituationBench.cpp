@@ -86,19 +86,42 @@ void setAsHostDoes (juce::AudioProcessorParameter& parameter, float value)
     parameter.setValueNotifyingHost (value);
 }
 
-void automationBench (benchmark::State& state, const char* onlyId, double sampleRate, int blockSize)
+/** The processor as a host's wrapper holds it: prepared, with the wrapper's
+    listener on it. */
+struct WrappedProcessor
 {
-    // The processor takes the path of host automation only off the message thread.
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread())
+    WrappedProcessor (double sampleRate, int blockSize)
     {
-        state.SkipWithError ("needs a message thread other than this one");
-        return;
+        processor.addListener (&wrapper);
+        processor.prepareToPlay (sampleRate, blockSize);
     }
+
+    ~WrappedProcessor() { processor.removeListener (&wrapper); }
 
     Kvvorel3_freeAudioProcessor processor;
     WrapperListener wrapper;
-    processor.addListener (&wrapper);
-    processor.prepareToPlay (sampleRate, blockSize);
+};
+
+/** The processor takes the path of host automation only off the message
+    thread: false, with the bench skipped, when this thread is the message thread. */
+bool offTheMessageThread (benchmark::State& state)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread())
+    {
+        state.SkipWithError ("needs a message thread other than this one");
+        return false;
+    }
+
+    return true;
+}
+
+void automationBench (benchmark::State& state, const char* onlyId, double sampleRate, int blockSize)
+{
+    if (! offTheMessageThread (state))
+        return;
+
+    WrappedProcessor wrapped (sampleRate, blockSize);
+    auto& processor = wrapped.processor;
 
     std::vector<juce::AudioProcessorParameter*> parameters;
 
@@ -127,7 +150,6 @@ void automationBench (benchmark::State& state, const char* onlyId, double sample
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    processor.removeListener (&wrapper);
     state.SetItemsProcessed (state.iterations() * blockSize);
     state.counters["parameters"] = (double) parameters.size();
 }
@@ -146,16 +168,11 @@ enum class ChangeStep
 
 void changeStepBench (benchmark::State& state, ChangeStep step)
 {
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread())
-    {
-        state.SkipWithError ("needs a message thread other than this one");
+    if (! offTheMessageThread (state))
         return;
-    }
 
-    Kvvorel3_freeAudioProcessor processor;
-    WrapperListener wrapper;
-    processor.addListener (&wrapper);
-    processor.prepareToPlay (48000.0, 64);
+    WrappedProcessor wrapped (48000.0, 64);
+    auto& processor = wrapped.processor;
 
     std::vector<juce::RangedAudioParameter*> parameters;
 
@@ -189,7 +206,6 @@ void changeStepBench (benchmark::State& state, ChangeStep step)
         }
     }
 
-    processor.removeListener (&wrapper);
     state.SetItemsProcessed (state.iterations() * (int64_t) parameters.size());
 }
 
