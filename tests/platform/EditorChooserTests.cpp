@@ -253,8 +253,8 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
     ASSERT_NE (pluginWindow, nullptr);
     ASSERT_NE ((void*) pluginWindow, shown->window.getWindowHandle()) << "no window of the plug-in's own";
 
-    // Menu, then the entry by keys. Now and then the keys miss a menu that has
-    // just opened under wine; the menu is then dismissed and opened again.
+    // Menu, then the entry by keys. Should the keys miss the open menu, it is
+    // dismissed and opened again.
     const auto menuOpen = [&] { return visibleWindows().size() > withEditor.size(); };
     const auto chooserShown = [&] { return findVisibleWindowTitled (c.title) != nullptr; };
 
@@ -272,6 +272,10 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
         // Out of the menu's way: an entry under the pointer would be where the keys start.
         SetCursorPos (2, 2);
         pumpFor (0.3);
+
+        // Under wine the menu's shadow windows are placed late, which JUCE
+        // took for a move of a window the menu blocks, and closed the menu.
+        ASSERT_TRUE (menuOpen()) << "the menu closed by itself just after it opened";
 
         for (int i = 0; i < c.menuEntry; ++i)
         {
@@ -333,6 +337,8 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
     const auto shownAgain = visibleWindows();
     click (shown->editor->getScreenPosition() + menuButtonAtDefaultSize);
     EXPECT_TRUE (pumpUntil ([&] { return visibleWindows().size() > shownAgain.size(); }, 10.0)) << "the next editor's menu did not open";
+    pumpFor (0.3);
+    EXPECT_GT (visibleWindows().size(), shownAgain.size()) << "the next editor's menu closed by itself just after it opened";
     click (shown->editor->getScreenPosition() + juce::Point<int> (2, 2));
     EXPECT_TRUE (pumpUntil ([&] { return visibleWindows().size() == shownAgain.size(); }, 10.0)) << "the menu stays open";
     shown.reset();
