@@ -2,9 +2,7 @@
 // to its dispatcher as host chunks (effSetChunk), parameter texts
 // (effString2Parameter), program names and raw setParameter values. After
 // every input each parameter must be a finite number inside [0, 1].
-#include <pluginterfaces/vst2.x/aeffectx.h>
-
-#include <dlfcn.h>
+#include "support/RawVst2Plugin.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,45 +20,42 @@ namespace
     std::abort();
 }
 
-t_fstPtrInt hostCallback (AEffect*, int opcode, int, t_fstPtrInt, void*, float)
+// A home of its own: the plug-in reads and writes its settings file there.
+// Set before the module loads, so its first instance sees it.
+bool makeFuzzHome()
 {
-    return opcode == audioMasterVersion ? 2400 : 0;
+    const auto* tmp = std::getenv ("TMPDIR");
+    auto home = std::string (tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/kvfuzz-XXXXXX";
+
+    if (mkdtemp (home.data()) == nullptr)
+        fail ("no temporary home folder");
+
+    setenv ("HOME", home.c_str(), 1);
+    setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    // No X server: without DISPLAY JUCE falls back to ":0", whoever's it
+    // is, and Xlib ends the whole process when that server goes away.
+    setenv ("DISPLAY", ":65535", 1);
+    return true;
 }
 
 struct Plugin
 {
-    void* module = nullptr;
-    AEffect* effect = nullptr;
+    const bool homeMade = makeFuzzHome();
+    // Closed as a host closes it (effClose, then dlclose) while the process
+    // is whole: left open, the wrapper's own message thread keeps calling the
+    // plug-in's timers while exit() tears down JUCE's statics under them.
+    // This object is finished after the module's statics were made, so it
+    // goes before they do.
+    kvhost::RawVst2Plugin raw { KV_FUZZ_VST2_PATH };
+    AEffect* const effect = raw.effect;
     std::vector<char> initialChunk;
     std::vector<float> initialValues;
 
     Plugin()
     {
-        // A home of its own: the plug-in reads and writes its settings file there.
-        const auto* tmp = std::getenv ("TMPDIR");
-        auto home = std::string (tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/kvfuzz-XXXXXX";
+        if (! raw.isOpen())
+            fail ("cannot open " KV_FUZZ_VST2_PATH ": " + raw.loadError);
 
-        if (mkdtemp (home.data()) == nullptr)
-            fail ("no temporary home folder");
-
-        setenv ("HOME", home.c_str(), 1);
-        setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        // No X server: without DISPLAY JUCE falls back to ":0", whoever's it
-        // is, and Xlib ends the whole process when that server goes away.
-        setenv ("DISPLAY", ":65535", 1);
-
-        module = dlopen (KV_FUZZ_VST2_PATH, RTLD_NOW | RTLD_LOCAL);
-
-        if (module == nullptr)
-            fail (std::string ("cannot load " KV_FUZZ_VST2_PATH ": ") + dlerror());
-
-        using Entry = AEffect* (*) (audioMasterCallback);
-        auto entry = reinterpret_cast<Entry> (dlsym (module, "VSTPluginMain"));
-
-        if (entry == nullptr || (effect = entry (hostCallback)) == nullptr)
-            fail ("no VST2 effect");
-
-        dispatch (effOpen, 0, 0, nullptr);
         dispatch (effSetSampleRate, 0, 0, nullptr, 48000.0f);
         dispatch (effSetBlockSize, 0, 512, nullptr);
 
@@ -76,22 +71,12 @@ struct Plugin
             initialValues.push_back (effect->getParameter (effect, i));
     }
 
-    // Closed as a host closes it, while the process is whole: left open, the
-    // wrapper's own message thread keeps calling the plug-in's timers while
-    // exit() tears down JUCE's statics under them. This object is finished
-    // after the module's statics were made, so it goes before they do.
-    ~Plugin()
-    {
-        dispatch (effClose, 0, 0, nullptr);
-        dlclose (module);
-    }
-
     Plugin (const Plugin&) = delete;
     Plugin& operator= (const Plugin&) = delete;
 
     t_fstPtrInt dispatch (int opcode, int index, t_fstPtrInt value, void* ptr, float opt = 0.0f)
     {
-        return effect->dispatcher (effect, opcode, index, value, ptr, opt);
+        return raw.dispatch (opcode, index, value, ptr, opt);
     }
 
     // The state the plug-in had when loaded, so that a finding reproduces alone.

@@ -1,7 +1,7 @@
 // VST2: the plug-in owns the chunk it returns from effGetChunk until the
 // host's next call. A host that asks on two threads (a save on one, an undo
 // snapshot on another) must still read what it was given on the first.
-#include "RawVst2Host.h"
+#include "support/RawVst2Plugin.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 TEST (Vst2Chunk, AnotherThreadsCallLeavesTheChunkAlone)
 {
-    kvhost::RawVst2Plugin plugin;
-    ASSERT_TRUE (plugin.isOpen());
+    kvhost::RawVst2Plugin plugin (KV_TEST_VST2_PATH);
+    ASSERT_TRUE (plugin.isOpen()) << plugin.loadError;
 
     for (const int index : { 0, 1 }) // the bank, then the program
     {

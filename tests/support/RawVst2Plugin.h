@@ -1,27 +1,36 @@
 #pragma once
 
-// The built VST2 module as a plain C host drives it: dlopen, VSTPluginMain,
+// A built VST2 module as a plain C host drives it: dlopen, VSTPluginMain,
 // effOpen ... effClose, dlclose, with no JUCE of the host's own in between.
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
 #include <dlfcn.h>
+
+#include <string>
 
 namespace kvhost
 {
 class RawVst2Plugin
 {
 public:
-    RawVst2Plugin()
+    explicit RawVst2Plugin (const char* path)
     {
-        module = dlopen (KV_TEST_VST2_PATH, RTLD_NOW | RTLD_LOCAL);
+        module = dlopen (path, RTLD_NOW | RTLD_LOCAL);
 
         if (module == nullptr)
+        {
+            const auto* error = dlerror();
+            loadError = error != nullptr ? error : "dlopen failed";
             return;
+        }
 
         using Entry = AEffect* (*) (audioMasterCallback);
 
         if (auto entry = reinterpret_cast<Entry> (dlsym (module, "VSTPluginMain")))
             effect = entry (hostCallback);
+
+        if (effect == nullptr)
+            loadError = "no VST2 effect";
 
         if (effect != nullptr)
             dispatch (effOpen);
@@ -55,6 +64,7 @@ public:
     }
 
     AEffect* effect = nullptr;
+    std::string loadError;
 
 private:
     static t_fstPtrInt hostCallback (AEffect*, int opcode, int, t_fstPtrInt, void*, float)
