@@ -90,23 +90,25 @@ run_gtest() {
 # The sanitizer and fuzz builds need nothing the Debug stage makes, and the
 # Debug stage's tests leave most cores idle (on-screen tests, real windows and
 # valgrind run one at a time). So once the Debug build is done those builds
-# run in the background, one after another in the order the stages need them
-# and at a lower priority; each stage waits for its own build.
+# run in the background, all three at once and at a lower priority; each
+# stage waits for its own build. Ninja starts no new job of theirs while the
+# load is above JOBS, so together they take the cores, and the memory, of
+# about one build.
 SANITIZER_BUILDS=(tsan asan fuzz)
 
 configure_and_build() {
     case "$1" in
         tsan)
             cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TSAN=ON -DKV_BUILD_TESTS=OFF &&
-            cmake --build build/tsan --parallel "$JOBS" --target kv_tsan_tests kv_stress_processor kv_stress_hosted ;;
+            cmake --build build/tsan --parallel "$JOBS" --target kv_tsan_tests kv_stress_processor kv_stress_hosted -- -l "$JOBS" ;;
         asan)
             cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_BUILD_TESTS=ON -DKV_ASAN=ON &&
             cmake --build build/asan --parallel "$JOBS" \
-                --target kv_unit_tests kv_vst3_wrapper_tests kv_stress_processor kv_stress_hosted ;;
+                --target kv_unit_tests kv_vst3_wrapper_tests kv_stress_processor kv_stress_hosted -- -l "$JOBS" ;;
         fuzz)
             cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON -DKV_BUILD_TESTS=OFF \
                   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ &&
-            cmake --build build/fuzz --parallel "$JOBS" --target kv_fuzz_all ;;
+            cmake --build build/fuzz --parallel "$JOBS" --target kv_fuzz_all -- -l "$JOBS" ;;
     esac
 }
 
@@ -118,13 +120,15 @@ start_background_builds() {
         trap - EXIT INT TERM
         renice -n 10 -p "$BASHPID" > /dev/null
         for build in "${SANITIZER_BUILDS[@]}"; do
-            if configure_and_build "$build" > "$BUILDS_DIR/$build.log" 2>&1; then
-                touch "$BUILDS_DIR/$build.done"
-            else
-                touch "$BUILDS_DIR/$build.failed"
-                exit 1
-            fi
+            (
+                if configure_and_build "$build" > "$BUILDS_DIR/$build.log" 2>&1; then
+                    touch "$BUILDS_DIR/$build.done"
+                else
+                    touch "$BUILDS_DIR/$build.failed"
+                fi
+            ) &
         done
+        wait
     ) &
     BUILDS_PID=$!
     set +m
@@ -248,13 +252,9 @@ asan_unit_tests() {
     local asan="halt_on_error=1:exitcode=86:log_path=$logs/asan"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$logs/ubsan"
     ASAN_OPTIONS="$asan:detect_leaks=1" CTEST_WRAPPER="timeout -k 30 1800 scripts/with-display.sh" \
-        sanitized "$logs" run_ctest --test-dir build/asan --output-on-failure --parallel "$JOBS" --timeout 300 -E "$on_screen|^Vst3"
+        sanitized "$logs" run_ctest --test-dir build/asan --output-on-failure --parallel "$JOBS" --timeout 300 -E "$on_screen"
     ASAN_OPTIONS="$asan:detect_leaks=1" CTEST_WRAPPER="timeout -k 30 1800 scripts/with-display.sh" \
         sanitized "$logs" run_ctest --test-dir build/asan --output-on-failure --timeout 300 -R "$on_screen"
-    # The raw VST3 host leaves the wrapper's own message thread running at
-    # exit, and LeakSanitizer's thread tracer crashes on it: no leak check there.
-    ASAN_OPTIONS="$asan:detect_leaks=0" CTEST_WRAPPER="timeout -k 30 1800 scripts/with-display.sh" \
-        sanitized "$logs" run_ctest --test-dir build/asan --output-on-failure --parallel "$JOBS" --timeout 300 -R "^Vst3"
     unset UBSAN_OPTIONS
 }
 
