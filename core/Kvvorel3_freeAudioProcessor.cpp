@@ -40,6 +40,9 @@ Kvvorel3_freeAudioProcessor::Kvvorel3_freeAudioProcessor()
 
     initialised = true;
 
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        messageThreadSeen.store (juce::Thread::getCurrentThreadId(), std::memory_order_release);
+
     startTimer (deferredChangeTimer, deferredChangePollMs);
     startTimer (clearUndoHistoryTimer, 100);
 }
@@ -297,16 +300,21 @@ void Kvvorel3_freeAudioProcessor::parameterChanged (const juce::String& paramete
 
 void Kvvorel3_freeAudioProcessor::noteRenderingThread()
 {
-    // Asked once per thread and message manager, not per block.
     const auto self = juce::Thread::getCurrentThreadId();
     const auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    const auto messageThread = messageThreadSeen.load (std::memory_order_acquire);
 
-    if (self == threadLastRendering && manager == managerLastRendering)
+    if (self == threadLastRendering && manager == managerLastRendering && messageThread == messageThreadLastRendering)
         return;
 
     threadLastRendering = self;
     managerLastRendering = manager;
-    const bool off = manager != nullptr && ! manager->isThisTheMessageThread();
+    messageThreadLastRendering = messageThread;
+    // Our own record of the message thread, not the message manager's
+    // (which locks). Should the message thread have moved since our code
+    // last ran there, it has not moved to this thread: a thread that renders
+    // never becomes the message thread.
+    const bool off = manager != nullptr && self != messageThread;
 
     renderingThreadOffMessageThread.store (nullptr, std::memory_order_relaxed);
     renderingThreadManager.store (manager, std::memory_order_relaxed);
@@ -367,6 +375,8 @@ bool Kvvorel3_freeAudioProcessor::takeDeferredChange()
 
 void Kvvorel3_freeAudioProcessor::timerCallback (int timerID)
 {
+    messageThreadSeen.store (juce::Thread::getCurrentThreadId(), std::memory_order_release);
+
     switch (timerID)
     {
         case undoTransactionTimer:

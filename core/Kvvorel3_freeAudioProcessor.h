@@ -148,12 +148,17 @@ private:
     std::atomic<int> latencyToldToHost { 0 };
 
     // The thread of the latest block when it is not the message thread, else
-    // null, with the message manager that was asked.
+    // null, with the message manager it was checked against.
     std::atomic<juce::Thread::ThreadID> renderingThreadOffMessageThread { nullptr };
     std::atomic<const juce::MessageManager*> renderingThreadManager { nullptr };
+    // The message thread as our own code last ran on it (construction, timers):
+    // the audio thread compares itself with this instead of asking the
+    // message manager, which locks a mutex it shares with the message thread.
+    std::atomic<juce::Thread::ThreadID> messageThreadSeen { nullptr };
     // Audio thread only.
     juce::Thread::ThreadID threadLastRendering = nullptr;
     const juce::MessageManager* managerLastRendering = nullptr;
+    juce::Thread::ThreadID messageThreadLastRendering = nullptr;
 
     // Message thread only.
     juce::uint32 lastChangeTime = 0;

@@ -8,6 +8,7 @@
 #include "support/AllocationCounter.h"
 #include "support/EngineConfigurations.h"
 #include "support/FakePlayHead.h"
+#include "support/LockCounter.h"
 #include "support/MeterReadings.h"
 #include "support/MessagePump.h"
 
@@ -194,4 +195,57 @@ TEST (RealTimeSafety, ProcessorNeverHandsNonFiniteAudioToTheHost)
 
     // Sound still passes afterwards.
     EXPECT_GT (buffer.getMagnitude (0, 128), 0.01f);
+}
+
+TEST (RealTimeSafety, ProcessBlockTakesNoLockWhicheverThreadRenders)
+{
+    if (! kvtest::LockCounter::isAvailable())
+        GTEST_SKIP() << "the sanitizer's runtime wraps pthread_mutex_lock itself";
+
+    // Hosts move rendering between threads (a pool of audio threads, an
+    // offline bounce on the message thread); the first block on each is
+    // where the processor learns which thread it is on.
+    Kvvorel3_freeAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    kvtest::pumpMessages (50);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+
+    const auto locksIn = [&] (int blocks)
+    {
+        std::size_t locks = 0;
+
+        for (int block = 0; block < blocks; ++block)
+        {
+            buffer.clear();
+            kvtest::LockCounter counter;
+            processor.processBlock (buffer, midi);
+            locks += counter.getCount();
+        }
+
+        return locks;
+    };
+
+    const struct
+    {
+        const char* what;
+        bool onMessageThread;
+    } cases[] = { { "a first audio thread", false },
+                  { "a second audio thread", false },
+                  { "the message thread, offline", true },
+                  { "an audio thread again", false } };
+
+    for (const auto& c : cases)
+    {
+        std::size_t locks = 0;
+
+        if (c.onMessageThread)
+            locks = locksIn (4);
+        else
+            std::thread ([&] { locks = locksIn (4); }).join();
+
+        EXPECT_EQ (locks, 0u) << c.what;
+        kvtest::pumpMessages (40); // the processor's timers, between the host's switches
+    }
 }
