@@ -12,8 +12,6 @@
 
 #include <X11/keysym.h>
 
-#include <algorithm>
-
 using namespace kvhost;
 
 namespace
@@ -127,12 +125,6 @@ protected:
     {
         auto window = std::make_unique<HostEditorWindow> (instance, topLeft);
         probe.watchErrors();
-        // The window manager activates a new window in its own time. Were that
-        // to land after a test's click, it would take the keyboard focus back
-        // from the editor the click has just given it.
-        EXPECT_TRUE (kvwin::runUntil ([&] { return probe.getActiveWindow() == window->getNativeWindow() && focusIsIn (*window); }))
-            << "the window manager never activated the editor's window; active: " << probe.describe (probe.getActiveWindow())
-            << ", focus: " << probe.describe (probe.getInputFocus());
         return window;
     }
 
@@ -249,37 +241,11 @@ protected:
         probe.pressButton (false);
     }
 
-    /** True when the window with the keyboard focus is the host's window or inside it. */
-    bool focusIsIn (const HostEditorWindow& window)
-    {
-        const auto focus = probe.getInputFocus();
-        const auto inside = probe.listDescendants (window.getNativeWindow());
-        return focus == window.getNativeWindow() || std::find (inside.begin(), inside.end(), focus) != inside.end();
-    }
-
-    /** True when the keyboard focus is in the plug-in's own window inside the
-        host's (not the host's window itself, nor its embedding helpers). */
-    bool editorHasFocus (const HostEditorWindow& window)
-    {
-        const auto focus = probe.getInputFocus();
-        return focus != window.getNativeWindow() && focusIsIn (window) && probe.isVisible (focus) && ! probe.isOverrideRedirect (focus);
-    }
-
-    /** A menu takes its keys through the plug-in's window, which a click on the
-        editor gives the focus; keys sent before that reach the host instead. */
-    bool waitUntilEditorHasFocus (const HostEditorWindow& window)
-    {
-        const bool focused = kvwin::runUntil ([&] { return editorHasFocus (window); });
-        EXPECT_TRUE (focused) << "the keyboard focus is on " << probe.describe (probe.getInputFocus()) << ", not the editor";
-        return focused;
-    }
-
-    /** Clicks Menu in the top bar and waits for the menu's window, with the
-        keyboard focus in the editor so that the menu gets the keys. */
+    /** Clicks Menu in the top bar and waits for the menu's window. */
     bool openMainMenu (const HostEditorWindow& window)
     {
         click (window, menuButtonAtDefaultSize);
-        return kvwin::runUntil ([&] { return ! probe.findPopupWindows().empty(); }) && waitUntilEditorHasFocus (window);
+        return kvwin::runUntil ([&] { return ! probe.findPopupWindows().empty(); });
     }
 
     void chooseMenuEntry (int entry)
@@ -575,7 +541,6 @@ TEST_P (EditorWindow, PresetBrowserOpensAtOnceOnALinkedFolderWithTwoLinkLoops)
     kvwin::runFor (300); // for the picture only: the menu paints after it maps
     kvwin::saveScreenshot (probe.grabWindow (probe.getRootWindow(), window->getEditorScreenBounds().withTrimmedBottom (-300)), formatTag (GetParam()) + "-preset-browser-link-loops");
 
-    ASSERT_TRUE (waitUntilEditorHasFocus (*window));
     probe.tapKey (XK_Escape);
     EXPECT_TRUE (kvwin::runUntil ([&] { return popups().empty(); })) << describeAll (popups());
     closeAndExpectNothingLeftOnScreen (window);

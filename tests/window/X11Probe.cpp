@@ -1,7 +1,6 @@
 #include "X11Probe.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -212,46 +211,6 @@ juce::Rectangle<int> X11Probe::getRootBounds (WindowId window)
     Window child = 0;
     XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
     return { x, y, attributes.width, attributes.height };
-}
-
-X11Probe::WindowId X11Probe::getInputFocus()
-{
-    Window focus = 0;
-    int revertTo = 0;
-
-    if (display == nullptr || XGetInputFocus (display, &focus, &revertTo) == 0 || focus == PointerRoot)
-        return 0;
-
-    return focus;
-}
-
-X11Probe::WindowId X11Probe::getActiveWindow()
-{
-    if (display == nullptr)
-        return 0;
-
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    WindowId active = 0;
-    const auto property = XInternAtom (display, "_NET_ACTIVE_WINDOW", False);
-
-    if (XGetWindowProperty (display, DefaultRootWindow (display), property, 0, 1, False, XA_WINDOW,
-                            &type, &format, &count, &remaining, &data) == Success
-        && type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
-        active = (WindowId) *reinterpret_cast<unsigned long*> (data);
-
-    if (data != nullptr)
-        XFree (data);
-
-    return active;
-}
-
-bool X11Probe::isOverrideRedirect (WindowId window)
-{
-    XWindowAttributes attributes {};
-    return display != nullptr && XGetWindowAttributes (display, window, &attributes) != 0 && attributes.override_redirect;
 }
 
 void X11Probe::movePointer (juce::Point<int> screenPosition)

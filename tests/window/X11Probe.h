@@ -55,14 +55,6 @@ public:
 
     juce::Rectangle<int> getRootBounds (WindowId window);
 
-    /** The window that has the X input focus (0 when none has it). */
-    WindowId getInputFocus();
-
-    /** The window the window manager last made active (_NET_ACTIVE_WINDOW), or 0. */
-    WindowId getActiveWindow();
-
-    bool isOverrideRedirect (WindowId window);
-
     void movePointer (juce::Point<int> screenPosition);
     void pressButton (bool down);
     void tapKey (unsigned long keysym);
