@@ -1,19 +1,11 @@
 #include "AllocationCounter.h"
+#include "SanitizerBuild.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <new>
 
-// Under either sanitizer the runtime owns malloc and operator new.
-#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
- #define KV_SANITIZER_OWNS_MALLOC 1
-#elif defined (__has_feature)
- #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
-  #define KV_SANITIZER_OWNS_MALLOC 1
- #endif
-#endif
-
-#if KV_SANITIZER_OWNS_MALLOC
+#if KV_SANITIZER_BUILD
 // From the sanitizer runtime (GCC ships no header for it).
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
                                                           void (*) (const volatile void*));
@@ -90,7 +82,7 @@ std::size_t AllocationCounter::getLargestSize() const noexcept
 }
 } // namespace kvtest
 
-#if KV_SANITIZER_OWNS_MALLOC
+#if KV_SANITIZER_BUILD
 //==============================================================================
 // The sanitizer owns malloc and operator new; it reports every allocation
 // to a hook instead.

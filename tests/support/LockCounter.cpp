@@ -1,14 +1,7 @@
 #include "LockCounter.h"
+#include "SanitizerBuild.h"
 
 #include <pthread.h>
-
-#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
- #define KV_SANITIZER_OWNS_LOCKS 1
-#elif defined (__has_feature)
- #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
-  #define KV_SANITIZER_OWNS_LOCKS 1
- #endif
-#endif
 
 namespace
 {
@@ -17,7 +10,7 @@ thread_local int countingDepth = 0;
 thread_local std::size_t lockCount = 0;
 } // namespace
 
-#if ! KV_SANITIZER_OWNS_LOCKS
+#if ! KV_SANITIZER_BUILD
 // glibc's own entry point under its second name, bound by version: the
 // wrapper below forwards to it without finding itself again.
 extern "C" int kvRealPthreadMutexLock (pthread_mutex_t*);
@@ -47,7 +40,7 @@ LockCounter::~LockCounter()
 
 bool LockCounter::isAvailable() noexcept
 {
-   #if KV_SANITIZER_OWNS_LOCKS
+   #if KV_SANITIZER_BUILD
     return false;
    #else
     return true;

@@ -29,11 +29,10 @@ public:
         if (auto entry = reinterpret_cast<Entry> (dlsym (module, "VSTPluginMain")))
             effect = entry (hostCallback);
 
-        if (effect == nullptr)
-            loadError = "no VST2 effect";
-
         if (effect != nullptr)
             dispatch (effOpen);
+        else
+            loadError = "no VST2 effect";
     }
 
     ~RawVst2Plugin()
