@@ -253,39 +253,28 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
     ASSERT_NE (pluginWindow, nullptr);
     ASSERT_NE ((void*) pluginWindow, shown->window.getWindowHandle()) << "no window of the plug-in's own";
 
-    // Menu, then the entry by keys. Should the keys miss the open menu, it is
-    // dismissed and opened again.
+    // Menu, then the entry by keys.
     const auto menuOpen = [&] { return visibleWindows().size() > withEditor.size(); };
     const auto chooserShown = [&] { return findVisibleWindowTitled (c.title) != nullptr; };
 
-    for (int attempt = 0; attempt < 3 && ! chooserShown(); ++attempt)
+    click (menuButton);
+    ASSERT_TRUE (pumpUntil (menuOpen, 10.0)) << "no menu appeared";
+
+    // Out of the menu's way: an entry under the pointer would be where the keys start.
+    SetCursorPos (2, 2);
+    pumpFor (0.3);
+
+    // Under wine the menu's shadow windows are placed late, which JUCE
+    // took for a move of a window the menu blocks, and closed the menu.
+    ASSERT_TRUE (menuOpen()) << "the menu closed by itself just after it opened";
+
+    for (int i = 0; i < c.menuEntry; ++i)
     {
-        if (menuOpen())
-        {
-            click (shown->editor->getScreenPosition() + juce::Point<int> (2, 2));
-            ASSERT_TRUE (pumpUntil ([&] { return ! menuOpen(); }, 10.0)) << "the menu stays open";
-        }
-
-        click (menuButton);
-        ASSERT_TRUE (pumpUntil (menuOpen, 10.0)) << "no menu appeared";
-
-        // Out of the menu's way: an entry under the pointer would be where the keys start.
-        SetCursorPos (2, 2);
-        pumpFor (0.3);
-
-        // Under wine the menu's shadow windows are placed late, which JUCE
-        // took for a move of a window the menu blocks, and closed the menu.
-        ASSERT_TRUE (menuOpen()) << "the menu closed by itself just after it opened";
-
-        for (int i = 0; i < c.menuEntry; ++i)
-        {
-            tapKey (pluginWindow, VK_DOWN);
-            pumpFor (0.05);
-        }
-
-        tapKey (pluginWindow, VK_RETURN);
-        pumpUntil (chooserShown, 5.0);
+        tapKey (pluginWindow, VK_DOWN);
+        pumpFor (0.05);
     }
+
+    tapKey (pluginWindow, VK_RETURN);
 
     ASSERT_TRUE (pumpUntil (chooserShown, 15.0)) << "no chooser appeared; new windows: " << describeWindows (windowsNotIn (before));
 

@@ -233,6 +233,21 @@ void X11Probe::tapKey (unsigned long keysym)
     XFlush (display);
 }
 
+void X11Probe::sendKeyPress (WindowId window, unsigned long keysym)
+{
+    XEvent event {};
+    auto& key = event.xkey;
+    key.type = KeyPress;
+    key.display = display;
+    key.window = (Window) window;
+    key.root = DefaultRootWindow (display);
+    key.time = CurrentTime;
+    key.same_screen = True;
+    key.keycode = XKeysymToKeycode (display, (KeySym) keysym);
+    XSendEvent (display, (Window) window, False, KeyPressMask, &event);
+    XSync (display, False);
+}
+
 void X11Probe::drag (juce::Point<int> from, juce::Point<int> to, const std::function<void()>& between)
 {
     constexpr int steps = 12;

@@ -59,6 +59,10 @@ public:
     void pressButton (bool down);
     void tapKey (unsigned long keysym);
 
+    /** Sends a key press straight to `window`, whoever has the input focus,
+        and waits until the server has passed it on. */
+    void sendKeyPress (WindowId window, unsigned long keysym);
+
     /** A left-button drag in small steps, with `between` run after each step
         so the receiving client sees a stream of motion events. */
     void drag (juce::Point<int> from, juce::Point<int> to, const std::function<void()>& between);

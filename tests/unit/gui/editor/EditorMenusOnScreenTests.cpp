@@ -19,6 +19,20 @@ struct EditorMenusOnScreen : public kvtest::EditorFixture
         editor->addToDesktop (0);
         editor->setVisible (true);
         editor->toFront (true);
+
+        // A new window gets the input focus in the X server's and the window
+        // manager's own time, and JUCE answers by focusing a default control.
+        // Wait for that answer, so that it cannot land in the middle of a case.
+        juce::Component::unfocusAllComponents();
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        int polls = 0;
+        ASSERT_TRUE (kvtest::pumpUntil ([&] {
+            if (polls++ % 20 == 0)
+                peer->grabFocus(); // the window manager may never activate it by itself
+
+            return juce::Component::getCurrentlyFocusedComponent() != nullptr;
+        }));
     }
 
     void TearDown() override
