@@ -1,6 +1,7 @@
 // VST2: the plug-in owns the chunk it returns from effGetChunk until the
 // host's next call. A host that asks on two threads (a save on one, an undo
-// snapshot on another) must still read what it was given on the first.
+// snapshot on another) must still read what it was given on the first, and
+// that next call may hand the very chunk back.
 #include "support/RawVst2Plugin.h"
 
 #include <gtest/gtest.h>
@@ -36,5 +37,31 @@ TEST (Vst2Chunk, AnotherThreadsCallLeavesTheChunkAlone)
 
         // The first thread has made no further call: its chunk is still there.
         EXPECT_EQ (std::memcmp (first, copy.data(), copy.size()), 0);
+    }
+}
+
+TEST (Vst2Chunk, TheChunkJustGivenRestoresWhenHandedBackAsItIs)
+{
+    kvhost::RawVst2Plugin plugin (KV_TEST_VST2_PATH);
+    ASSERT_TRUE (plugin.isOpen()) << plugin.loadError;
+    auto* effect = plugin.effect;
+
+    for (const int index : { 0, 1 }) // the bank, then the program
+    {
+        SCOPED_TRACE (index);
+        effect->setParameter (effect, 0, 0.25f);
+        const auto saved = effect->getParameter (effect, 0);
+
+        // An A/B compare: the host keeps the pointer, not a copy.
+        void* chunk = nullptr;
+        const auto size = plugin.dispatch (effGetChunk, index, 0, &chunk);
+        ASSERT_GT (size, 0);
+        ASSERT_NE (chunk, nullptr);
+
+        effect->setParameter (effect, 0, 0.75f);
+        ASSERT_NE (effect->getParameter (effect, 0), saved);
+
+        plugin.dispatch (effSetChunk, index, size, chunk);
+        EXPECT_EQ (effect->getParameter (effect, 0), saved);
     }
 }
