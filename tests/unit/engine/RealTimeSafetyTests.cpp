@@ -249,3 +249,55 @@ TEST (RealTimeSafety, ProcessBlockTakesNoLockWhicheverThreadRenders)
         kvtest::pumpMessages (40); // the processor's timers, between the host's switches
     }
 }
+
+TEST (RealTimeSafety, AutomationOnAnAudioThreadTakesNoMoreLocksWithTheEditorOpen)
+{
+    if (! kvtest::LockCounter::isAvailable())
+        GTEST_SKIP() << "the sanitizer's runtime wraps pthread_mutex_lock itself";
+
+    Kvvorel3_freeAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    kvtest::pumpMessages (50);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+
+    // A host automating every parameter on its audio thread, then rendering.
+    // JUCE's own listener list locks once per change; an open editor's
+    // attachments, which listen to the same parameters, must add nothing.
+    const auto locksOfAutomation = [&]
+    {
+        // The same start each time: JUCE's tree adapter notifies only on a change.
+        for (auto* parameter : processor.getParameters())
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        kvtest::pumpMessages (100);
+
+        std::size_t locks = 0;
+
+        std::thread ([&] {
+            juce::Random rng (77);
+
+            for (int block = 0; block < 8; ++block)
+            {
+                kvtest::LockCounter counter;
+
+                for (auto* parameter : processor.getParameters())
+                    parameter->setValueNotifyingHost (rng.nextFloat());
+
+                buffer.clear();
+                processor.processBlock (buffer, midi);
+                locks += counter.getCount();
+            }
+        }).join();
+
+        return locks;
+    };
+
+    const auto withoutEditor = locksOfAutomation();
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    ASSERT_NE (editor, nullptr);
+
+    EXPECT_EQ (locksOfAutomation(), withoutEditor);
+    editor.reset();
+}

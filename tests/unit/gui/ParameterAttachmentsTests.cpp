@@ -1,11 +1,13 @@
 // JUCE's parameter attachments as the editor uses them: a change made on
 // another thread (a host's automation) reaches them on the message thread
-// through one poller, whose callbacks may rebuild the attachments themselves.
+// through one poller, whose callbacks may rebuild the attachments themselves,
+// and which lasts no longer than JUCE itself.
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,4 +83,28 @@ TEST_F (ParameterAttachmentsOffThread, CallbacksMayDestroyAndMakeAttachments)
     for (const auto& [id, attachment] : attachments)
         EXPECT_EQ (calls[id], 1) << "attachment " << id;
     EXPECT_EQ (calls.size(), attachments.size());
+}
+
+TEST (ParameterAttachmentsAcrossRestart, AttachmentsFollowChangesAfterJuceShutsDownAndStartsAgain)
+{
+    juce::AudioParameterFloat parameter { juce::ParameterID { "p", 1 }, "P", 0.0f, 1.0f, 0.5f };
+
+    // The last attachment goes on a thread that neither is nor locks the
+    // message thread (an editor closed off JUCE's rules): the poller is left
+    // to free itself at its next tick.
+    auto leftBehind = std::make_unique<juce::ParameterAttachment> (parameter, [] (float) {});
+    std::thread ([&] { leftBehind.reset(); }).join();
+
+    // Before that tick the host closes its last instance and opens a new one,
+    // the module still loaded: JUCE shuts down and starts again, and the new
+    // processor's timers run before its editor attaches.
+    juce::shutdownJuce_GUI();
+    juce::initialiseJuce_GUI();
+    kvtest::WitnessTimer processorTimer (10);
+
+    std::atomic<float> seen { -1.0f };
+    juce::ParameterAttachment attachment (parameter, [&] (float value) { seen = value; });
+    std::thread ([&] { parameter.setValueNotifyingHost (0.25f); }).join();
+
+    EXPECT_TRUE (kvtest::pumpUntil ([&] { return seen == 0.25f; })) << "host automation no longer reaches the new editor";
 }
