@@ -10,30 +10,22 @@
 // KV_BENCH_THREADS=1 also prints each run's CPU and wake-ups thread by thread;
 // KV_BENCH_FORMAT=VST3 (or VST) measures one module only.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostBench.h"
 
 #include "window/HostEditorWindow.h"
 #include "window/WindowTestSupport.h"
 #include "window/X11Probe.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <thread>
-
-namespace juce
-{
-// JUCE's own dispatch step; the public loop is compiled out with modal loops off.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
+using namespace kvbench;
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int measureSeconds = 4;
@@ -49,27 +41,6 @@ struct Module
 };
 
 const Module modules[] = { { "VST3", KV_BENCH_VST3_PATH }, { "VST", KV_BENCH_VST2_PATH } };
-
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1.0e-6 + (double) usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1.0e-6;
-}
-
-/** Runs the message loop as a host's idle loop does: asleep until something is due. */
-void runMessageLoop (int milliseconds)
-{
-    struct Wake : juce::Timer
-    {
-        void timerCallback() override {}
-    } wake;
-    wake.startTimer (100);
-
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::dispatchNextMessageOnSystemQueue (false);
-}
 
 /** Plays a sine through the instance in real time, block by block, on its own thread. */
 class AudioThread
@@ -118,26 +89,6 @@ private:
     std::thread thread;
 };
 
-std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager& formats, const Module& module)
-{
-    juce::OwnedArray<juce::PluginDescription> found;
-
-    for (auto* format : formats.getFormats())
-        if (format->getName() == module.format)
-            format->findAllTypesForFile (found, module.path);
-
-    if (found.isEmpty())
-        return nullptr;
-
-    juce::String error;
-    auto instance = formats.createPluginInstance (*found[0], sampleRate, blockSize, error);
-
-    if (instance != nullptr)
-        instance->prepareToPlay (sampleRate, blockSize);
-
-    return instance;
-}
-
 void setFilterMode (juce::AudioPluginInstance& instance, int mode)
 {
     for (auto* p : instance.getParameters())
@@ -156,17 +107,6 @@ bool editorIsPainted (X11Probe& probe, const HostEditorWindow& window)
     const auto area = window.getLocalArea (editor, juce::Rectangle<int> (0, 0, std::min (240, editor->getWidth()), std::min (60, editor->getHeight())));
     return kvwin::countColours (probe.grabWindow (window.getNativeWindow(), area)) >= 16;
 }
-
-/** Closes a window with the guards the window tests explain (JUCE 7.0.5's hosting code). */
-void close (std::unique_ptr<HostEditorWindow>& window)
-{
-    kvwin::runUntilIdle();
-    juce::Desktop::getInstance().getMousePosition();
-    window.reset();
-    kvwin::runUntilIdle();
-}
-
-bool verbose() { return juce::SystemStats::getEnvironmentVariable ("KV_BENCH_THREADS", {}) == "1"; }
 
 double measureFirstPaintMs (X11Probe& probe, juce::AudioPluginInstance& instance)
 {
@@ -196,152 +136,6 @@ double measureFirstPaintMs (X11Probe& probe, juce::AudioPluginInstance& instance
         std::fprintf (stderr, "  first paint: %.1f..%.1f ms\n", runs.front(), runs.back());
 
     return runs[runs.size() / 2];
-}
-
-/** CPU time of the X server, whose share of drawing a window a real desktop pays too. */
-double serverCpuSeconds()
-{
-    static const auto pid = juce::SystemStats::getEnvironmentVariable ("KV_XSERVER_PID", {});
-    if (pid.isEmpty())
-        return 0.0;
-
-    // Fields 14 and 15 of /proc/<pid>/stat, after the parenthesised name.
-    const auto stat = juce::File ("/proc/" + pid + "/stat").loadFileAsString().fromLastOccurrenceOf (")", false, false);
-    const auto fields = juce::StringArray::fromTokens (stat, " ", {});
-    if (fields.size() < 14)
-        return 0.0;
-
-    return (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / (double) sysconf (_SC_CLK_TCK);
-}
-
-/** Context switches per thread of this process (each a wake-up), by thread name and id. */
-std::map<juce::String, double> threadWakeUps()
-{
-    std::map<juce::String, double> result;
-
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-    {
-        juce::String name;
-        double switches = 0.0;
-
-        for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
-        {
-            if (line.startsWith ("Name:"))
-                name = line.fromFirstOccurrenceOf (":", false, false).trim();
-            else if (line.contains ("ctxt_switches:"))
-                switches += line.fromFirstOccurrenceOf (":", false, false).trim().getDoubleValue();
-        }
-
-        result[name + " " + task.getFileName()] = switches;
-    }
-
-    return result;
-}
-
-/** CPU seconds per thread of this process, by thread name and id. */
-std::map<juce::String, double> threadCpuSeconds()
-{
-    std::map<juce::String, double> result;
-
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-    {
-        const auto stat = task.getChildFile ("stat").loadFileAsString();
-        const auto name = stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false);
-        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", {});
-
-        if (fields.size() >= 14)
-            result[name + " " + task.getFileName()] = (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / (double) sysconf (_SC_CLK_TCK);
-    }
-
-    return result;
-}
-
-/** With KV_BENCH_THREADS=1, where the time of a run went, thread by thread.
-    These come from /proc, which the kernel fills by sampling at its tick and
-    so undercounts threads that wake briefly and often; the table's figures
-    come from getrusage, which is exact. */
-double procSelfSeconds()
-{
-    const auto stat = juce::File ("/proc/self/stat").loadFileAsString().fromLastOccurrenceOf (")", false, false);
-    const auto fields = juce::StringArray::fromTokens (stat, " ", {});
-    return fields.size() < 14 ? 0.0 : (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / (double) sysconf (_SC_CLK_TCK);
-}
-
-double procBefore = 0.0;
-
-void printThreadShares (const std::map<juce::String, double>& before, const std::map<juce::String, double>& wakeUpsBefore,
-                        double wallSeconds)
-{
-    if (! verbose())
-        return;
-
-    double wakeUps = 0.0;
-
-    for (const auto& [thread, switches] : threadWakeUps())
-    {
-        const auto it = wakeUpsBefore.find (thread);
-        const auto perSecond = (switches - (it != wakeUpsBefore.end() ? it->second : 0.0)) / wallSeconds;
-        wakeUps += perSecond;
-
-        if (perSecond >= 1.0)
-            std::fprintf (stderr, "    %-32s %7.1f wake-ups/s\n", thread.toRawUTF8(), perSecond);
-    }
-
-    std::fprintf (stderr, "    %-32s %7.1f wake-ups/s\n", "(threads alive now)", wakeUps);
-
-    double total = 0.0;
-
-    for (const auto& [thread, seconds] : threadCpuSeconds())
-    {
-        const auto it = before.find (thread);
-        const auto share = 100.0 * (seconds - (it != before.end() ? it->second : 0.0)) / wallSeconds;
-        total += share;
-
-        if (share >= 0.1)
-            std::fprintf (stderr, "    %-32s %5.2f %%\n", thread.toRawUTF8(), share);
-    }
-
-    std::fprintf (stderr, "    %-32s %5.2f %%\n", "(threads alive now, sampled)", total);
-    std::fprintf (stderr, "    %-32s %5.2f %%\n", "(process, sampled)", 100.0 * (procSelfSeconds() - procBefore) / wallSeconds);
-}
-
-struct Cpu
-{
-    double process = 0, server = 0, wakeUps = 0;
-};
-
-/** Context switches of every thread of this process, ended ones included. */
-double processWakeUps()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_nvcsw + (double) usage.ru_nivcsw;
-}
-
-/** Per cent of one core over `seconds` of the host's message loop. */
-Cpu cpuOver (int seconds)
-{
-    const auto threadsBefore = threadCpuSeconds();
-    const auto threadWakeUpsBefore = threadWakeUps();
-    procBefore = procSelfSeconds();
-    const auto before = cpuSeconds(), serverBefore = serverCpuSeconds(), wakeUpsBefore = processWakeUps();
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    runMessageLoop (seconds * 1000);
-    const auto wall = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-    const Cpu result { 100.0 * (cpuSeconds() - before) / wall, 100.0 * (serverCpuSeconds() - serverBefore) / wall,
-                       (processWakeUps() - wakeUpsBefore) / wall };
-    printThreadShares (threadsBefore, threadWakeUpsBefore, wall);
-
-    if (verbose())
-        std::fprintf (stderr, "    %-32s %5.2f %%\n", "(process, exact)", result.process);
-
-    return result;
-}
-
-double median (std::vector<double> values)
-{
-    std::sort (values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 constexpr int rounds = 5;
@@ -494,8 +288,12 @@ Row measure (X11Probe& probe, juce::AudioPluginInstance& instance, const char* f
 const char* verdict (double value, double target) { return value < target ? "ok" : "OVER"; }
 } // namespace
 
-int main()
+int main (int argc, char* argv[])
 {
+    // The idle comparison with the bare plug-in runs each measurement in a process of its own.
+    if (argc > 1)
+        return kvbench::runIdleCostBench (juce::StringArray (argv + 1, argc - 1));
+
     juce::ScopedJuceInitialiser_GUI juceInit;
     juce::Desktop::getInstance().getDisplays();
 
@@ -524,7 +322,7 @@ int main()
         if (onlyFormat.isNotEmpty() && onlyFormat != module.format)
             continue;
 
-        auto instance = load (formats, module);
+        auto instance = load (formats, module.format, module.path, sampleRate, blockSize);
         if (instance == nullptr)
         {
             std::fprintf (stderr, "editor bench: cannot load %s\n", module.path);
