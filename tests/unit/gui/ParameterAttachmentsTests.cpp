@@ -91,11 +91,11 @@ TEST (ParameterAttachmentsAcrossRestart, AttachmentsFollowChangesAfterJuceShutsD
 
     // The last attachment goes on a thread that neither is nor locks the
     // message thread (an editor closed off JUCE's rules): the poller is left
-    // to free itself at its next tick.
+    // to free itself at the next round of timers.
     auto leftBehind = std::make_unique<juce::ParameterAttachment> (parameter, [] (float) {});
     std::thread ([&] { leftBehind.reset(); }).join();
 
-    // Before that tick the host closes its last instance and opens a new one,
+    // Before that the host closes its last instance and opens a new one,
     // the module still loaded: JUCE shuts down and starts again, and the new
     // processor's timers run before its editor attaches.
     juce::shutdownJuce_GUI();
