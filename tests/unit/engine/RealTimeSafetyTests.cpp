@@ -257,15 +257,11 @@ TEST (RealTimeSafety, AutomationOnAnAudioThreadTakesNoMoreLocksWithTheEditorOpen
 
     Kvvorel3_freeAudioProcessor processor;
     processor.prepareToPlay (48000.0, 64);
-    kvtest::pumpMessages (50);
-
-    juce::AudioBuffer<float> buffer (2, 64);
-    juce::MidiBuffer midi;
 
     // A host automating every parameter on its audio thread, then rendering.
     // JUCE's own listener list locks once per change; an open editor's
     // attachments, which listen to the same parameters, must add nothing.
-    const auto locksOfAutomation = [&]
+    const auto locksOfAutomation = [&processor]
     {
         // The same start each time: JUCE's tree adapter notifies only on a change.
         for (auto* parameter : processor.getParameters())
@@ -275,6 +271,8 @@ TEST (RealTimeSafety, AutomationOnAnAudioThreadTakesNoMoreLocksWithTheEditorOpen
         std::size_t locks = 0;
 
         std::thread ([&] {
+            juce::AudioBuffer<float> buffer (2, 64);
+            juce::MidiBuffer midi;
             juce::Random rng (77);
 
             for (int block = 0; block < 8; ++block)
