@@ -13,7 +13,9 @@ namespace kvhost
 class RawVst2Plugin
 {
 public:
-    explicit RawVst2Plugin (const char* path)
+    /** A host that answers the plug-in's calls itself passes its own callback;
+        it must answer audioMasterVersion. */
+    explicit RawVst2Plugin (const char* path, audioMasterCallback callback = answerVersionOnly)
     {
         module = dlopen (path, RTLD_NOW | RTLD_LOCAL);
 
@@ -27,7 +29,7 @@ public:
         using Entry = AEffect* (*) (audioMasterCallback);
 
         if (auto entry = reinterpret_cast<Entry> (dlsym (module, "VSTPluginMain")))
-            effect = entry (hostCallback);
+            effect = entry (callback);
 
         if (effect != nullptr)
             dispatch (effOpen);
@@ -65,12 +67,12 @@ public:
     AEffect* effect = nullptr;
     std::string loadError;
 
-private:
-    static t_fstPtrInt hostCallback (AEffect*, int opcode, int, t_fstPtrInt, void*, float)
+    static t_fstPtrInt answerVersionOnly (AEffect*, int opcode, int, t_fstPtrInt, void*, float)
     {
         return opcode == audioMasterVersion ? 2400 : 0;
     }
 
+private:
     void* module = nullptr;
 };
 } // namespace kvhost
