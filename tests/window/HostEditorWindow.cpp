@@ -1,7 +1,12 @@
 #include "HostEditorWindow.h"
 
 HostEditorWindow::HostEditorWindow (juce::AudioPluginInstance& instance, juce::Point<int> topLeft)
-    : juce::DocumentWindow (instance.getName(), juce::Colours::darkgrey, juce::DocumentWindow::closeButton)
+    // Off the desktop until it has its content, size and place: a window on the
+    // desktop starts at DocumentWindow's 128x128 minimum, and the window manager
+    // applies that size (and each later one) when it gets round to it. The window
+    // then reads it back and shrinks the editor to 128x128 for a moment, long
+    // after the editor opened at its own size.
+    : juce::DocumentWindow (instance.getName(), juce::Colours::darkgrey, juce::DocumentWindow::closeButton, false)
 {
     setUsingNativeTitleBar (true);
 
@@ -9,6 +14,7 @@ HostEditorWindow::HostEditorWindow (juce::AudioPluginInstance& instance, juce::P
         setContentOwned (editor, true);
 
     setTopLeftPosition (topLeft);
+    addToDesktop();
     setVisible (true);
 }
 
