@@ -56,9 +56,15 @@ for _ in $(seq 1 100); do
 done
 
 # A window manager creates the EWMH atoms JUCE asks for; without one a real
-# window dies with BadAtom. It gets a few tries.
+# window dies with BadAtom. It gets a few tries. Its settings are its built-in
+# defaults, from a file that parses: on one that does not, openbox puts up a
+# "Syntax Error" box, which a busy machine may show late, among a test's windows.
+cat >"$WORK/openbox-rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc"/>
+XML
 start_wm() {
-    openbox --sm-disable --config-file /dev/null >"$WORK/openbox.log" 2>&1 &
+    openbox --sm-disable --config-file "$WORK/openbox-rc.xml" >"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
     for _ in $(seq 1 100); do
         if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
