@@ -20,6 +20,10 @@ namespace
 // painted shows one or two colours.
 constexpr int paintedColours = 16;
 
+// The screen's background: no editor draws it, so wherever it shows inside an
+// editor's window, that part has not been painted yet.
+const juce::Colour unpaintedColour { 0xffff00ff };
+
 constexpr int defaultWidth = 838, defaultHeight = 301;
 constexpr int minWidth = 479, minHeight = 172, maxWidth = 9584, maxHeight = 3440;
 constexpr double aspect = 1198.0 / 430.0;
@@ -102,6 +106,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (probe.isOpen()) << "cannot open the X display";
+        probe.setRootBackground (unpaintedColour);
         kvwin::deleteSettingsFile();
         errorsAtStart = X11Probe::getErrorCount();
     }
@@ -142,9 +147,23 @@ protected:
         return image.getClippedImage (area).createCopy();
     }
 
+    /** Waits until the editor's window is drawn all over: its first paint may
+        reach the screen in pieces, and the window shows the screen's
+        background until it has. */
     bool waitUntilPainted (const HostEditorWindow& window)
     {
-        return kvwin::runUntil ([&] { return kvwin::countColours (grabEditor (window)) >= paintedColours; });
+        return kvwin::runUntil ([&]
+                                {
+                                    const auto image = grabEditor (window);
+                                    return kvwin::countColours (image) >= paintedColours && kvwin::countPixels (image, unpaintedColour) == 0;
+                                });
+    }
+
+    /** What a failed paint check saw. */
+    std::string describePaint (const juce::Image& image)
+    {
+        return "colours: " + std::to_string (kvwin::countColours (image)) + ", unpainted pixels: "
+               + std::to_string (kvwin::countPixels (image, unpaintedColour)) + ", size: " + image.getBounds().toString().toStdString();
     }
 
     /** Closes a window as a DAW does, with two guards for JUCE 7.0.5's hosting
@@ -282,17 +301,18 @@ TEST_P (EditorWindow, OpensPaintedInBothEngineModesAndClosesWithoutLeftovers)
 
         auto window = open (*instance);
         ASSERT_NE (window->getEditor(), nullptr);
-        ASSERT_TRUE (waitUntilPainted (*window)) << "colours shown: " << kvwin::countColours (grabEditor (*window));
+        ASSERT_TRUE (waitUntilPainted (*window)) << describePaint (grabEditor (*window));
 
         const auto shot = grabEditor (*window);
-        kvwin::saveScreenshot (shot, formatTag (GetParam()) + "-mode" + juce::String (mode) + "-default");
+        const auto shotName = formatTag (GetParam()) + "-mode" + juce::String (mode) + "-default";
+        kvwin::saveScreenshot (shot, shotName);
 
         if (isFullEditor (*window))
         {
             // The product's background and title colours are on screen, not only JUCE's.
             const juce::Image::BitmapData pixels (shot, juce::Image::BitmapData::readOnly);
-            EXPECT_EQ (pixels.getPixelColour (2, 2).getARGB(), 0xff000000u);
-            EXPECT_EQ (pixels.getPixelColour (6, 250).getARGB(), 0xff2f3337u);
+            EXPECT_EQ (pixels.getPixelColour (2, 2).getARGB(), 0xff000000u) << describePaint (shot) << "; see " << shotName;
+            EXPECT_EQ (pixels.getPixelColour (6, 250).getARGB(), 0xff2f3337u) << describePaint (shot) << "; see " << shotName;
         }
 
         closeAndExpectNothingLeftOnScreen (window);

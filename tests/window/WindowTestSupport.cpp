@@ -80,6 +80,21 @@ int countColours (const juce::Image& image)
     return (int) colours.size();
 }
 
+int countPixels (const juce::Image& image, juce::Colour colour)
+{
+    if (! image.isValid())
+        return 0;
+
+    int count = 0;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += pixels.getPixelColour (x, y).getARGB() == colour.getARGB() ? 1 : 0;
+
+    return count;
+}
+
 juce::File saveScreenshot (const juce::Image& image, const juce::String& name)
 {
     const auto file = juce::File (KV_SCREENSHOT_DIR).getChildFile (name + ".png");

@@ -19,6 +19,9 @@ void runFor (int milliseconds);
 /** Distinct colours in an image: a drawn editor shows many, a blank one a few. */
 int countColours (const juce::Image& image);
 
+/** Pixels of exactly `colour` in an image. */
+int countPixels (const juce::Image& image, juce::Colour colour);
+
 /** Saves an image as <build tree>/screenshots/<name>.png and returns the file. */
 juce::File saveScreenshot (const juce::Image& image, const juce::String& name);
 

@@ -124,6 +124,25 @@ X11Probe::WindowId X11Probe::getRootWindow() const
     return display != nullptr ? DefaultRootWindow (display) : 0;
 }
 
+void X11Probe::setRootBackground (juce::Colour colour)
+{
+    if (display == nullptr)
+        return;
+
+    XColor xColour {};
+    xColour.red = (unsigned short) (colour.getRed() * 257);
+    xColour.green = (unsigned short) (colour.getGreen() * 257);
+    xColour.blue = (unsigned short) (colour.getBlue() * 257);
+    xColour.flags = DoRed | DoGreen | DoBlue;
+
+    if (XAllocColor (display, DefaultColormap (display, DefaultScreen (display)), &xColour) == 0)
+        return;
+
+    XSetWindowBackground (display, DefaultRootWindow (display), xColour.pixel);
+    XClearWindow (display, DefaultRootWindow (display));
+    XSync (display, False);
+}
+
 std::vector<X11Probe::WindowId> X11Probe::listDescendants (WindowId window)
 {
     std::vector<WindowId> result;

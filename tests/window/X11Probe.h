@@ -40,6 +40,11 @@ public:
 
     WindowId getRootWindow() const;
 
+    /** Gives the screen's background a colour of its own: a window that has no
+        background of its own (JUCE's have none) shows it where nothing has
+        drawn into the window yet. */
+    void setRootBackground (juce::Colour colour);
+
     /** The windows below `window`, at any depth. */
     std::vector<WindowId> listDescendants (WindowId window);
     int countDescendants (WindowId window) { return (int) listDescendants (window).size(); }
