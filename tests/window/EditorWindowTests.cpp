@@ -163,7 +163,14 @@ protected:
     std::string describePaint (const juce::Image& image)
     {
         return "colours: " + std::to_string (kvwin::countColours (image)) + ", unpainted pixels: "
-               + std::to_string (kvwin::countPixels (image, unpaintedColour)) + ", size: " + image.getBounds().toString().toStdString();
+               + std::to_string (kvwin::countPixels (image, unpaintedColour)) + ", size: " + image.getBounds().toString().toStdString()
+               + "; focus: " + probe.describeFocus();
+    }
+
+    std::string describePaint (const HostEditorWindow& window)
+    {
+        return describePaint (grabEditor (window)) + "; the editor's window: " + probe.describe (window.getNativeWindow())
+               + ", inside it: " + describeAll (windowsIn (window));
     }
 
     /** Closes a window as a DAW does, with two guards for JUCE 7.0.5's hosting
@@ -223,6 +230,39 @@ protected:
     {
         probe.sync();
         return probe.countDescendants (window.getNativeWindow());
+    }
+
+    std::vector<juce::String> describeEach (const std::vector<X11Probe::WindowId>& windows)
+    {
+        std::vector<juce::String> result;
+        for (auto w : windows)
+            result.push_back (probe.describe (w));
+        return result;
+    }
+
+    /** The windows inside the editor's top-level window, described (an OpenGL surface is one). */
+    std::vector<juce::String> windowsIn (const HostEditorWindow& window)
+    {
+        probe.sync();
+        return describeEach (probe.listDescendants (window.getNativeWindow()));
+    }
+
+    /** Records keys, focus changes and windows coming and going in the editor's window tree. */
+    void recordEventsIn (const HostEditorWindow& window)
+    {
+        probe.recordEvents (window.getNativeWindow());
+        for (auto w : probe.listDescendants (window.getNativeWindow()))
+            probe.recordEvents (w);
+        probe.takeRecordedEvents();
+    }
+
+    /** The events recorded since recordEventsIn(), one after another. */
+    std::string recordedEvents (const std::string& separator)
+    {
+        std::string result;
+        for (const auto& e : probe.takeRecordedEvents())
+            result += (result.empty() ? "" : separator) + e;
+        return result;
     }
 
     static juce::Rectangle<int> editorSize (const HostEditorWindow& window)
@@ -301,7 +341,7 @@ TEST_P (EditorWindow, OpensPaintedInBothEngineModesAndClosesWithoutLeftovers)
 
         auto window = open (*instance);
         ASSERT_NE (window->getEditor(), nullptr);
-        ASSERT_TRUE (waitUntilPainted (*window)) << describePaint (grabEditor (*window));
+        ASSERT_TRUE (waitUntilPainted (*window)) << describePaint (*window);
 
         const auto shot = grabEditor (*window);
         const auto shotName = formatTag (GetParam()) + "-mode" + juce::String (mode) + "-default";
@@ -331,7 +371,7 @@ TEST_P (EditorWindow, OpensAndClosesFiftyTimesOnOneInstance)
     {
         SCOPED_TRACE ("opening " + std::to_string (i + 1));
         auto window = open (*instance, { 40 + 7 * (i % 10), 60 + 5 * (i % 10) });
-        ASSERT_TRUE (waitUntilPainted (*window));
+        ASSERT_TRUE (waitUntilPainted (*window)) << describePaint (*window);
 
         // Audio keeps running between the openings.
         const auto block = play (*instance, 1, 512, [] (int64_t n) { const auto s = 0.3f * std::sin (0.05f * (float) n); return std::pair { s, s }; });
@@ -360,17 +400,17 @@ TEST_P (EditorWindow, TwoInstancesShowTheirEditorsAtOnce)
 
     auto firstWindow = open (*first, { 20, 40 });
     auto secondWindow = open (*second, { 20, 40 + firstWindow->getHeight() + 60 });
-    ASSERT_TRUE (waitUntilPainted (*firstWindow));
-    ASSERT_TRUE (waitUntilPainted (*secondWindow));
+    ASSERT_TRUE (waitUntilPainted (*firstWindow)) << describePaint (*firstWindow);
+    ASSERT_TRUE (waitUntilPainted (*secondWindow)) << describePaint (*secondWindow);
 
     // The two editors share one module and one look: closing either leaves the other whole.
     close (firstWindow);
     secondWindow->getEditor()->repaint();
-    ASSERT_TRUE (waitUntilPainted (*secondWindow));
+    ASSERT_TRUE (waitUntilPainted (*secondWindow)) << describePaint (*secondWindow);
     kvwin::saveScreenshot (grabEditor (*secondWindow), formatTag (GetParam()) + "-second-instance");
 
     firstWindow = open (*first, { 20, 40 });
-    ASSERT_TRUE (waitUntilPainted (*firstWindow));
+    ASSERT_TRUE (waitUntilPainted (*firstWindow)) << describePaint (*firstWindow);
 
     close (secondWindow);
     close (firstWindow);
@@ -383,14 +423,14 @@ TEST_P (EditorWindow, ResizeCornerKeepsTheLimitsAndAspectAndTheSizeIsRemembered)
     ASSERT_NE (instance, nullptr);
 
     auto window = open (*instance);
-    ASSERT_TRUE (waitUntilPainted (*window));
+    ASSERT_TRUE (waitUntilPainted (*window)) << describePaint (*window);
     SKIP_UNLESS_FULL_EDITOR (*window);
 
     // Far past the top-left corner: the smallest size.
     const auto smallest = dragCorner (*window, { -2000, -2000 });
     EXPECT_EQ (smallest.getWidth(), minWidth);
     EXPECT_NEAR (smallest.getHeight(), minHeight, 1);
-    ASSERT_TRUE (waitUntilPainted (*window));
+    ASSERT_TRUE (waitUntilPainted (*window)) << describePaint (*window);
     kvwin::saveScreenshot (grabEditor (*window), formatTag (GetParam()) + "-mode0-min");
 
     // Along the diagonal to about 1780 wide, which this screen holds; the height follows at 1198:430.
@@ -399,7 +439,7 @@ TEST_P (EditorWindow, ResizeCornerKeepsTheLimitsAndAspectAndTheSizeIsRemembered)
     EXPECT_LE (large.getWidth(), maxWidth);
     EXPECT_LE (large.getHeight(), maxHeight);
     EXPECT_NEAR ((double) large.getWidth() / large.getHeight(), aspect, 0.01);
-    ASSERT_TRUE (waitUntilPainted (*window));
+    ASSERT_TRUE (waitUntilPainted (*window)) << describePaint (*window);
     kvwin::saveScreenshot (grabEditor (*window), formatTag (GetParam()) + "-mode0-large");
 
     setParameterByName (*instance, "Filter Mode", 1.0f);
@@ -416,13 +456,13 @@ TEST_P (EditorWindow, ResizeCornerKeepsTheLimitsAndAspectAndTheSizeIsRemembered)
     close (window);
 
     window = open (*instance);
-    ASSERT_TRUE (waitUntilPainted (*window));
+    ASSERT_TRUE (waitUntilPainted (*window)) << describePaint (*window);
     EXPECT_EQ (editorSize (*window), large);
     kvwin::saveScreenshot (grabEditor (*window), formatTag (GetParam()) + "-mode1-reopened");
 
     // Back at the small end with the other engine mode.
     dragCorner (*window, { -3000, -3000 });
-    ASSERT_TRUE (waitUntilPainted (*window));
+    ASSERT_TRUE (waitUntilPainted (*window)) << describePaint (*window);
     kvwin::saveScreenshot (grabEditor (*window), formatTag (GetParam()) + "-mode1-min");
     closeAndExpectNothingLeftOnScreen (window);
 }
@@ -433,7 +473,7 @@ TEST_P (EditorWindow, OpenGLRendersFromTheSettingsAndTogglesFromTheMainMenu)
     ASSERT_NE (instance, nullptr);
 
     auto window = open (*instance);
-    ASSERT_TRUE (waitUntilPainted (*window));
+    ASSERT_TRUE (waitUntilPainted (*window)) << describePaint (*window);
     SKIP_UNLESS_FULL_EDITOR (*window);
     const auto softwareWindows = countWindowsIn (*window);
     close (window);
@@ -443,7 +483,7 @@ TEST_P (EditorWindow, OpenGLRendersFromTheSettingsAndTogglesFromTheMainMenu)
     ASSERT_TRUE (kvwin::writeSetting ("openglonoff", "1")) << "the first session left no settings file";
     instance = load();
     window = open (*instance);
-    ASSERT_TRUE (waitUntilPainted (*window));
+    ASSERT_TRUE (waitUntilPainted (*window)) << describePaint (*window);
     EXPECT_TRUE (kvwin::runUntil ([&] { return countWindowsIn (*window) == softwareWindows + 1; }))
         << "windows in the editor: " << countWindowsIn (*window) << ", without OpenGL " << softwareWindows;
     kvwin::saveScreenshot (grabEditor (*window), formatTag (GetParam()) + "-opengl");
@@ -451,13 +491,32 @@ TEST_P (EditorWindow, OpenGLRendersFromTheSettingsAndTogglesFromTheMainMenu)
     // Off through the main menu, the editor still drawn; then on again.
     for (const int expectedWindows : { softwareWindows, softwareWindows + 1 })
     {
+        SCOPED_TRACE (expectedWindows == softwareWindows ? "switching OpenGL off" : "switching OpenGL on");
+
+        // Should the choice go wrong, the failure says what reached which window:
+        // the GL surface destroyed and created again is a toggle that ran twice,
+        // a surface untouched one that never ran.
+        const auto windowsBefore = windowsIn (*window);
+        recordEventsIn (*window);
+
         ASSERT_TRUE (openMainMenu (*window));
+        const auto menus = probe.findPopupWindows();
+        for (auto menu : menus)
+            probe.recordEvents (menu);
+        const auto focusWithMenuOpen = probe.describeFocus();
+
         chooseMenuEntry (openGlMenuEntry);
         EXPECT_TRUE (kvwin::runUntil ([&] { return probe.findPopupWindows().empty() && countWindowsIn (*window) == expectedWindows; }))
             << "windows in the editor: " << countWindowsIn (*window) << ", expected " << expectedWindows
-            << "; menus open: " << describeAll (popups());
+            << "; menus open: " << describeAll (popups())
+            << "\n  the menu's windows, when the keys went: " << describeAll (describeEach (menus)) << "; focus then: " << focusWithMenuOpen
+            << "\n  the menu's windows now: " << describeAll (describeEach (menus)) << "; focus now: " << probe.describeFocus()
+            << "\n  windows in the editor before the menu: " << describeAll (windowsBefore)
+            << "\n  windows in the editor now: " << describeAll (windowsIn (*window))
+            << "\n  stored OpenGL setting: \"" << kvwin::readSetting ("openglonoff") << "\""
+            << "\n  what happened, in order:\n    " << recordedEvents ("\n    ");
         window->getEditor()->repaint();
-        EXPECT_TRUE (waitUntilPainted (*window));
+        EXPECT_TRUE (waitUntilPainted (*window)) << describePaint (*window);
     }
 
     closeAndExpectNothingLeftOnScreen (window);
@@ -489,7 +548,7 @@ TEST_P (EditorWindow, ClosingWithTheMainMenuOrAMessageBoxOpenLeavesNothingBehind
         SCOPED_TRACE (c.what);
 
         auto window = open (*instance);
-        ASSERT_TRUE (waitUntilPainted (*window));
+        ASSERT_TRUE (waitUntilPainted (*window)) << describePaint (*window);
         SKIP_UNLESS_FULL_EDITOR (*window);
         const auto shownWithEditor = newWindows (true).size();
 
@@ -514,7 +573,7 @@ TEST_P (EditorWindow, ClosingWithTheMainMenuOrAMessageBoxOpenLeavesNothingBehind
 
         // The instance and its next editor are unharmed.
         window = open (*instance);
-        EXPECT_TRUE (waitUntilPainted (*window));
+        EXPECT_TRUE (waitUntilPainted (*window)) << describePaint (*window);
         closeAndExpectNothingLeftOnScreen (window);
     }
 }
@@ -535,7 +594,7 @@ TEST_P (EditorWindow, PresetBrowserOpensAtOnceOnALinkedFolderWithTwoLinkLoops)
     auto instance = load();
     ASSERT_NE (instance, nullptr);
     auto window = open (*instance);
-    ASSERT_TRUE (waitUntilPainted (*window));
+    ASSERT_TRUE (waitUntilPainted (*window)) << describePaint (*window);
     SKIP_UNLESS_FULL_EDITOR (*window);
     close (window);
     instance.reset();
@@ -543,7 +602,7 @@ TEST_P (EditorWindow, PresetBrowserOpensAtOnceOnALinkedFolderWithTwoLinkLoops)
 
     instance = load();
     window = open (*instance);
-    ASSERT_TRUE (waitUntilPainted (*window));
+    ASSERT_TRUE (waitUntilPainted (*window)) << describePaint (*window);
 
     probe.movePointer (window->getEditorScreenBounds().getPosition() + presetButtonAtDefaultSize);
     kvwin::runFor (50);

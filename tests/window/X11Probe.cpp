@@ -291,3 +291,81 @@ void X11Probe::sync()
     if (display != nullptr)
         XSync (display, False);
 }
+
+std::string X11Probe::describeFocus()
+{
+    if (display == nullptr)
+        return {};
+
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus (display, &focus, &revert);
+
+    if (focus == None)
+        return "none";
+
+    if (focus == PointerRoot)
+        return "pointer root";
+
+    return describe (focus);
+}
+
+void X11Probe::recordEvents (WindowId window)
+{
+    if (display == nullptr)
+        return;
+
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (display, (Window) window, &attributes) == 0)
+        return;
+
+    // Keys go up the tree to the first window where any client asks for them:
+    // asking for them where the owner does not would take them from its parent.
+    const auto keys = attributes.all_event_masks & (KeyPressMask | KeyReleaseMask);
+    XSelectInput (display, (Window) window, keys | FocusChangeMask | StructureNotifyMask | SubstructureNotifyMask);
+    XSync (display, False);
+}
+
+std::vector<std::string> X11Probe::takeRecordedEvents()
+{
+    std::vector<std::string> result;
+
+    if (display == nullptr)
+        return result;
+
+    XSync (display, False);
+
+    auto hex = [] (unsigned long id) { return "0x" + juce::String::toHexString ((juce::int64) id).toStdString(); };
+
+    while (XPending (display) > 0)
+    {
+        XEvent e {};
+        XNextEvent (display, &e);
+
+        switch (e.type)
+        {
+            case KeyPress:
+            case KeyRelease:
+            {
+                const auto sym = XLookupKeysym (&e.xkey, 0);
+                const auto* name = XKeysymToString (sym);
+                result.push_back (std::string (e.type == KeyPress ? "key press " : "key release ") + (name != nullptr ? name : "?")
+                                  + " at " + hex (e.xkey.window) + (e.xkey.subwindow != 0 ? " (child " + hex (e.xkey.subwindow) + ")" : ""));
+                break;
+            }
+            case FocusIn:
+            case FocusOut:
+                result.push_back (std::string (e.type == FocusIn ? "focus in " : "focus out ") + hex (e.xfocus.window)
+                                  + " mode " + std::to_string (e.xfocus.mode) + " detail " + std::to_string (e.xfocus.detail));
+                break;
+            case CreateNotify:   result.push_back ("created " + hex (e.xcreatewindow.window) + " in " + hex (e.xcreatewindow.parent)); break;
+            case DestroyNotify:  result.push_back ("destroyed " + hex (e.xdestroywindow.window)); break;
+            case MapNotify:      result.push_back ("mapped " + hex (e.xmap.window)); break;
+            case UnmapNotify:    result.push_back ("unmapped " + hex (e.xunmap.window)); break;
+            case ReparentNotify: result.push_back ("reparented " + hex (e.xreparent.window) + " to " + hex (e.xreparent.parent)); break;
+            default: break;
+        }
+    }
+
+    return result;
+}

@@ -75,6 +75,18 @@ public:
     /** Waits until the server has handled everything this probe sent. */
     void sync();
 
+    /** The window that has the keyboard focus, described. */
+    std::string describeFocus();
+
+    /** Starts recording what reaches `window`: key presses and releases (where
+        its owner takes them), focus changes, and its own and its children's
+        creation, mapping and destruction. The probe listens alongside the
+        owner and changes nothing it receives. */
+    void recordEvents (WindowId window);
+
+    /** The events recorded since the last call, one line each, oldest first. */
+    std::vector<std::string> takeRecordedEvents();
+
 private:
     struct _XDisplay* display = nullptr;
 };
