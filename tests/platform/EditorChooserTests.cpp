@@ -7,6 +7,7 @@
 #if JUCE_WINDOWS
 
  #include "platform/PlatformTestSupport.h"
+ #include "platform/WindowLog.h"
 
  #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -225,6 +226,8 @@ class EditorChooser : public ::testing::TestWithParam<ChooserCase>
 {
 protected:
     PluginHost host;
+    // Printed with a failure about a window: what the windows went through.
+    kvplatform::WindowLog windowLog;
 };
 } // namespace
 
@@ -257,8 +260,9 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
     const auto menuOpen = [&] { return visibleWindows().size() > withEditor.size(); };
     const auto chooserShown = [&] { return findVisibleWindowTitled (c.title) != nullptr; };
 
+    windowLog.noteAt ("click on Menu", menuButton);
     click (menuButton);
-    ASSERT_TRUE (pumpUntil (menuOpen, 10.0)) << "no menu appeared";
+    ASSERT_TRUE (pumpUntil (menuOpen, 10.0)) << "no menu appeared\n" << windowLog.report();
 
     // Out of the menu's way: an entry under the pointer would be where the keys start.
     SetCursorPos (2, 2);
@@ -266,8 +270,9 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
 
     // Under wine the menu's shadow windows are placed late, which JUCE
     // took for a move of a window the menu blocks, and closed the menu.
-    ASSERT_TRUE (menuOpen()) << "the menu closed by itself just after it opened";
+    ASSERT_TRUE (menuOpen()) << "the menu closed by itself just after it opened\n" << windowLog.report();
 
+    windowLog.note ("keys to the entry");
     for (int i = 0; i < c.menuEntry; ++i)
     {
         tapKey (pluginWindow, VK_DOWN);
@@ -276,13 +281,15 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
 
     tapKey (pluginWindow, VK_RETURN);
 
-    ASSERT_TRUE (pumpUntil (chooserShown, 15.0)) << "no chooser appeared; new windows: " << describeWindows (windowsNotIn (before));
+    ASSERT_TRUE (pumpUntil (chooserShown, 15.0)) << "no chooser appeared; new windows: " << describeWindows (windowsNotIn (before))
+                                                 << "\n" << windowLog.report();
 
     // Let the chooser settle on its thread before the host pulls the editor away.
     pumpFor (1.0);
 
     {
         const Watchdog watchdog ("closing the editor over the chooser", 60);
+        windowLog.note ("close the editor");
         shown->close();
 
         // A DAW closing its project deletes the instance straight after its
@@ -294,6 +301,7 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
         }
         else if (c.then == ChooserCase::Then::reopenEditor)
         {
+            windowLog.note ("reopen the editor");
             shown = std::make_unique<EditorInAWindow> (*instance);
             ASSERT_NE (shown->editor, nullptr);
         }
@@ -308,6 +316,7 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
             << "left on screen: " << describeWindows (windowsNotIn (before));
     }
 
+    windowLog.note ("close the window");
     shown.reset();
     EXPECT_TRUE (pumpUntil ([&] { return windowsNotIn (before).empty(); }, 10.0))
         << "left on screen: " << describeWindows (windowsNotIn (before));
@@ -317,6 +326,7 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
         instance = host.load (c.module, 48000.0, 512);
 
     ASSERT_NE (instance, nullptr);
+    windowLog.note ("open the next editor");
     shown = std::make_unique<EditorInAWindow> (*instance);
     ASSERT_NE (shown->editor, nullptr);
     EXPECT_TRUE (pumpUntil ([&] { return shown->editor->isShowing(); }, 20.0));
@@ -324,12 +334,18 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
 
     // Nothing modal is left behind to block it: its menu opens.
     const auto shownAgain = visibleWindows();
-    click (shown->editor->getScreenPosition() + menuButtonAtDefaultSize);
-    EXPECT_TRUE (pumpUntil ([&] { return visibleWindows().size() > shownAgain.size(); }, 10.0)) << "the next editor's menu did not open";
+    const auto nextMenuButton = shown->editor->getScreenPosition() + menuButtonAtDefaultSize;
+    windowLog.noteAt ("click on the next editor's Menu", nextMenuButton);
+    click (nextMenuButton);
+    EXPECT_TRUE (pumpUntil ([&] { return visibleWindows().size() > shownAgain.size(); }, 10.0))
+        << "the next editor's menu did not open\n" << windowLog.report();
     pumpFor (0.3);
-    EXPECT_GT (visibleWindows().size(), shownAgain.size()) << "the next editor's menu closed by itself just after it opened";
+    EXPECT_GT (visibleWindows().size(), shownAgain.size()) << "the next editor's menu closed by itself just after it opened\n"
+                                                           << windowLog.report();
+    windowLog.note ("click beside the menu");
     click (shown->editor->getScreenPosition() + juce::Point<int> (2, 2));
-    EXPECT_TRUE (pumpUntil ([&] { return visibleWindows().size() == shownAgain.size(); }, 10.0)) << "the menu stays open";
+    EXPECT_TRUE (pumpUntil ([&] { return visibleWindows().size() == shownAgain.size(); }, 10.0)) << "the menu stays open\n"
+                                                                                                 << windowLog.report();
     shown.reset();
     EXPECT_TRUE (pumpUntil ([&] { return windowsNotIn (before).empty(); }, 10.0)) << "left on screen: " << describeWindows (windowsNotIn (before));
 
