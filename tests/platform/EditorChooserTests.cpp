@@ -136,18 +136,30 @@ void sendInput (INPUT input)
     SendInput (1, &input, sizeof (INPUT));
 }
 
+/** A button event at a point of the screen. Under wine a button event without
+    a position lands where the server's pointer is, and pointer events from X
+    can move that after SetCursorPos; a user's click always carries its place. */
+INPUT mouseAt (juce::Point<int> screenPosition, DWORD buttonFlags)
+{
+    const auto left = GetSystemMetrics (SM_XVIRTUALSCREEN), top = GetSystemMetrics (SM_YVIRTUALSCREEN);
+    const auto width = juce::jmax (2, GetSystemMetrics (SM_CXVIRTUALSCREEN)), height = juce::jmax (2, GetSystemMetrics (SM_CYVIRTUALSCREEN));
+
+    INPUT input {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv (screenPosition.x - left, 65535, width - 1);
+    input.mi.dy = MulDiv (screenPosition.y - top, 65535, height - 1);
+    input.mi.dwFlags = buttonFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    return input;
+}
+
 void click (juce::Point<int> screenPosition)
 {
     SetCursorPos (screenPosition.x, screenPosition.y);
     pumpFor (0.1);
 
-    INPUT input {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    sendInput (input);
+    sendInput (mouseAt (screenPosition, MOUSEEVENTF_LEFTDOWN));
     pumpFor (0.05);
-    input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    sendInput (input);
+    sendInput (mouseAt (screenPosition, MOUSEEVENTF_LEFTUP));
 }
 
 /** A key straight to a window: the plug-in's window need not have the focus,
