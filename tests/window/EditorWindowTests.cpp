@@ -307,15 +307,40 @@ protected:
         return kvwin::runUntil ([&] { return ! probe.findPopupWindows().empty(); });
     }
 
+    /** The open menu's own window: the largest popup (its shadows are strips). */
+    X11Probe::WindowId menuWindow()
+    {
+        X11Probe::WindowId largest = 0;
+        int largestArea = 0;
+
+        for (auto popup : probe.findPopupWindows())
+        {
+            const auto bounds = probe.getRootBounds (popup);
+
+            if (bounds.getWidth() * bounds.getHeight() > largestArea)
+            {
+                largest = popup;
+                largestArea = bounds.getWidth() * bounds.getHeight();
+            }
+        }
+
+        return largest;
+    }
+
+    /** The keys go to the menu's window itself: a JUCE host takes the X focus
+        for its own focus proxy when the editor is clicked, at a moment of its
+        own, and keys sent to whatever has the focus then reach the host. */
     void chooseMenuEntry (int entry)
     {
+        const auto menu = menuWindow();
+
         for (int i = 0; i < entry; ++i)
         {
-            probe.tapKey (XK_Down);
+            probe.sendKeyPress (menu, XK_Down);
             kvwin::runFor (30);
         }
 
-        probe.tapKey (XK_Return);
+        probe.sendKeyPress (menu, XK_Return);
     }
 
     X11Probe probe;
