@@ -278,11 +278,34 @@ protected:
         return editorSize (window) == juce::Rectangle<int> (defaultWidth, defaultHeight);
     }
 
+    /** Where the editor is on the screen as the X server has it: the window
+        manager places and frames the window in its own time, and JUCE's idea
+        of the position follows only once it has heard. */
+    juce::Rectangle<int> editorOnScreen (const HostEditorWindow& window)
+    {
+        probe.sync();
+        const auto native = probe.getRootBounds (window.getNativeWindow());
+        auto* editor = window.getEditor();
+
+        if (native.isEmpty() || editor == nullptr)
+            return window.getEditorScreenBounds();
+
+        return window.getLocalArea (editor, editor->getLocalBounds()) + native.getPosition();
+    }
+
+    /** What a click on the editor met, for a step that did not follow it. */
+    std::string describeClickTarget (const HostEditorWindow& window)
+    {
+        return "editor on screen: " + editorOnScreen (window).toString().toStdString()
+               + " (as JUCE has it: " + window.getEditorScreenBounds().toString().toStdString() + "); focus: "
+               + probe.describeFocus() + "; menus open: " + describeAll (popups());
+    }
+
     /** Drags the editor's resize corner by `delta` and waits for the window to follow. */
     juce::Rectangle<int> dragCorner (HostEditorWindow& window, juce::Point<int> delta)
     {
         const auto before = editorSize (window);
-        const auto corner = window.getEditorScreenBounds().getBottomRight() - juce::Point<int> (3, 3);
+        const auto corner = editorOnScreen (window).getBottomRight() - juce::Point<int> (3, 3);
         probe.drag (corner, corner + delta, [] { kvwin::runFor (30); });
         kvwin::runUntil ([&] { return editorSize (window) != before; }, 5000);
         // Let the last resize reach the host before reading it back.
@@ -293,7 +316,7 @@ protected:
 
     void click (const HostEditorWindow& window, juce::Point<int> inEditor)
     {
-        probe.movePointer (window.getEditorScreenBounds().getPosition() + inEditor);
+        probe.movePointer (editorOnScreen (window).getPosition() + inEditor);
         kvwin::runFor (50);
         probe.pressButton (true);
         kvwin::runFor (50);
@@ -524,7 +547,7 @@ TEST_P (EditorWindow, OpenGLRendersFromTheSettingsAndTogglesFromTheMainMenu)
         const auto windowsBefore = windowsIn (*window);
         recordEventsIn (*window);
 
-        ASSERT_TRUE (openMainMenu (*window));
+        ASSERT_TRUE (openMainMenu (*window)) << describeClickTarget (*window);
         const auto menus = probe.findPopupWindows();
         for (auto menu : menus)
             probe.recordEvents (menu);
@@ -584,7 +607,7 @@ TEST_P (EditorWindow, ClosingWithTheMainMenuOrAMessageBoxOpenLeavesNothingBehind
         }
         else
         {
-            ASSERT_TRUE (openMainMenu (*window)) << "no menu window appeared";
+            ASSERT_TRUE (openMainMenu (*window)) << "no menu window appeared; " << describeClickTarget (*window);
         }
 
         if (c.menuEntry > 0)
@@ -629,7 +652,7 @@ TEST_P (EditorWindow, PresetBrowserOpensAtOnceOnALinkedFolderWithTwoLinkLoops)
     window = open (*instance);
     ASSERT_TRUE (waitUntilPainted (*window)) << describePaint (*window);
 
-    probe.movePointer (window->getEditorScreenBounds().getPosition() + presetButtonAtDefaultSize);
+    probe.movePointer (editorOnScreen (*window).getPosition() + presetButtonAtDefaultSize);
     kvwin::runFor (50);
     probe.pressButton (true);
     kvwin::runFor (50);
@@ -645,7 +668,7 @@ TEST_P (EditorWindow, PresetBrowserOpensAtOnceOnALinkedFolderWithTwoLinkLoops)
     kvwin::runFor (300); // for the picture only: the menu paints after it maps
     kvwin::saveScreenshot (probe.grabWindow (probe.getRootWindow(), window->getEditorScreenBounds().withTrimmedBottom (-300)), formatTag (GetParam()) + "-preset-browser-link-loops");
 
-    probe.tapKey (XK_Escape);
+    probe.sendKeyPress (menuWindow(), XK_Escape);
     EXPECT_TRUE (kvwin::runUntil ([&] { return popups().empty(); })) << describeAll (popups());
     closeAndExpectNothingLeftOnScreen (window);
 }
