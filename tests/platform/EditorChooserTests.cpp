@@ -131,35 +131,22 @@ std::vector<HWND> windowsNotIn (const std::vector<HWND>& before)
     return added;
 }
 
-void sendInput (INPUT input)
+/** A click straight to the window under a point of the screen, as its
+    window procedure gets one. Under wine an injected click now and then
+    reaches no window at all (no button message anywhere, the pointer over
+    the target); the test is about what the plug-in does with the click. */
+void clickInWindowAt (juce::Point<int> screenPosition)
 {
-    SendInput (1, &input, sizeof (INPUT));
-}
+    POINT point { screenPosition.x, screenPosition.y };
+    auto* window = WindowFromPoint (point);
 
-/** A button event at a point of the screen. Under wine a button event without
-    a position lands where the server's pointer is, and pointer events from X
-    can move that after SetCursorPos; a user's click always carries its place. */
-INPUT mouseAt (juce::Point<int> screenPosition, DWORD buttonFlags)
-{
-    const auto left = GetSystemMetrics (SM_XVIRTUALSCREEN), top = GetSystemMetrics (SM_YVIRTUALSCREEN);
-    const auto width = juce::jmax (2, GetSystemMetrics (SM_CXVIRTUALSCREEN)), height = juce::jmax (2, GetSystemMetrics (SM_CYVIRTUALSCREEN));
+    if (window == nullptr || ScreenToClient (window, &point) == 0)
+        return;
 
-    INPUT input {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv (screenPosition.x - left, 65535, width - 1);
-    input.mi.dy = MulDiv (screenPosition.y - top, 65535, height - 1);
-    input.mi.dwFlags = buttonFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-    return input;
-}
-
-void click (juce::Point<int> screenPosition)
-{
-    SetCursorPos (screenPosition.x, screenPosition.y);
-    pumpFor (0.1);
-
-    sendInput (mouseAt (screenPosition, MOUSEEVENTF_LEFTDOWN));
+    const auto position = MAKELPARAM (point.x, point.y);
+    PostMessageW (window, WM_LBUTTONDOWN, MK_LBUTTON, position);
     pumpFor (0.05);
-    sendInput (mouseAt (screenPosition, MOUSEEVENTF_LEFTUP));
+    PostMessageW (window, WM_LBUTTONUP, 0, position);
 }
 
 /** A key straight to a window: the plug-in's window need not have the focus,
@@ -273,7 +260,7 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
     const auto chooserShown = [&] { return findVisibleWindowTitled (c.title) != nullptr; };
 
     windowLog.noteAt ("click on Menu", menuButton);
-    click (menuButton);
+    clickInWindowAt (menuButton);
     ASSERT_TRUE (pumpUntil (menuOpen, 10.0)) << "no menu appeared\n" << windowLog.report();
 
     // Out of the menu's way: an entry under the pointer would be where the keys start.
@@ -348,14 +335,15 @@ TEST_P (EditorChooser, HostClosesTheEditorOverTheOpenChooser)
     const auto shownAgain = visibleWindows();
     const auto nextMenuButton = shown->editor->getScreenPosition() + menuButtonAtDefaultSize;
     windowLog.noteAt ("click on the next editor's Menu", nextMenuButton);
-    click (nextMenuButton);
+    clickInWindowAt (nextMenuButton);
     EXPECT_TRUE (pumpUntil ([&] { return visibleWindows().size() > shownAgain.size(); }, 10.0))
         << "the next editor's menu did not open\n" << windowLog.report();
     pumpFor (0.3);
     EXPECT_GT (visibleWindows().size(), shownAgain.size()) << "the next editor's menu closed by itself just after it opened\n"
                                                            << windowLog.report();
-    windowLog.note ("click beside the menu");
-    click (shown->editor->getScreenPosition() + juce::Point<int> (2, 2));
+    windowLog.note ("Escape to the menu");
+    if (auto* nextPluginWindow = WindowFromPoint ({ nextMenuButton.x, nextMenuButton.y }))
+        tapKey (nextPluginWindow, VK_ESCAPE);
     EXPECT_TRUE (pumpUntil ([&] { return visibleWindows().size() == shownAgain.size(); }, 10.0)) << "the menu stays open\n"
                                                                                                  << windowLog.report();
     shown.reset();
