@@ -267,6 +267,21 @@ void X11Probe::sendKeyPress (WindowId window, unsigned long keysym)
     XSync (display, False);
 }
 
+void X11Probe::flashFocusWindow()
+{
+    XSetWindowAttributes attributes {};
+    attributes.override_redirect = True;
+    const auto root = DefaultRootWindow (display);
+    const auto window = XCreateWindow (display, root, 0, 0, 4, 4, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow (display, window);
+    XSync (display, False);
+    XSetInputFocus (display, window, RevertToPointerRoot, CurrentTime);
+    XSync (display, False);
+    XDestroyWindow (display, window);
+    XSync (display, False);
+}
+
 void X11Probe::drag (juce::Point<int> from, juce::Point<int> to, const std::function<void()>& between)
 {
     constexpr int steps = 12;

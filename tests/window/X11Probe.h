@@ -10,9 +10,8 @@
     the server, counts windows, fakes pointer and key input through XTEST and
     counts X errors that any connection of this process receives.
 
-    X error handlers are process-wide and every JUCE copy in the process (the
-    host's and each plug-in's) installs its own silent one when it opens its
-    display, so `watchErrors` is called again after each of them may have done so.
+    X error handlers are process-wide and any code in the process may install
+    its own, so `watchErrors` is called again after something may have done so.
 */
 class X11Probe
 {
@@ -74,6 +73,10 @@ public:
 
     /** Waits until the server has handled everything this probe sent. */
     void sync();
+
+    /** Maps a small override-redirect window of the probe's own, gives it the
+        keyboard focus and destroys it again, waiting for the server each time. */
+    void flashFocusWindow();
 
     /** The window that has the keyboard focus, described. */
     std::string describeFocus();
