@@ -551,13 +551,14 @@ TEST_P (EditorWindow, OpenGLRendersFromTheSettingsAndTogglesFromTheMainMenu)
         const auto menus = probe.findPopupWindows();
         for (auto menu : menus)
             probe.recordEvents (menu);
+        const auto menusWhenKeysWent = describeEach (menus);
         const auto focusWithMenuOpen = probe.describeFocus();
 
         chooseMenuEntry (openGlMenuEntry);
         EXPECT_TRUE (kvwin::runUntil ([&] { return probe.findPopupWindows().empty() && countWindowsIn (*window) == expectedWindows; }))
             << "windows in the editor: " << countWindowsIn (*window) << ", expected " << expectedWindows
             << "; menus open: " << describeAll (popups())
-            << "\n  the menu's windows, when the keys went: " << describeAll (describeEach (menus)) << "; focus then: " << focusWithMenuOpen
+            << "\n  the menu's windows, when the keys went: " << describeAll (menusWhenKeysWent) << "; focus then: " << focusWithMenuOpen
             << "\n  the menu's windows now: " << describeAll (describeEach (menus)) << "; focus now: " << probe.describeFocus()
             << "\n  windows in the editor before the menu: " << describeAll (windowsBefore)
             << "\n  windows in the editor now: " << describeAll (windowsIn (*window))

@@ -269,6 +269,9 @@ void X11Probe::sendKeyPress (WindowId window, unsigned long keysym)
 
 void X11Probe::flashFocusWindow()
 {
+    if (display == nullptr)
+        return;
+
     XSetWindowAttributes attributes {};
     attributes.override_redirect = True;
     const auto root = DefaultRootWindow (display);
